@@ -1,0 +1,61 @@
+#include "InputFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::unique_ptr<CDiskFile> CDiskFile::OpenRead(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    // The parser reads in large pieces of its own; stdio's buffer would only
+    // add a copy.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    return std::unique_ptr<CDiskFile>(new CDiskFile(file));
+}
+
+CDiskFile::~CDiskFile()
+{
+    std::fclose(m_file);
+}
+
+long CDiskFile::Read(void* buffer, uint32_t bytes)
+{
+    size_t got = std::fread(buffer, 1, bytes, m_file);
+    if (got == 0 && std::ferror(m_file))
+        return -1;
+    return static_cast<long>(got);
+}
+
+bool CDiskFile::Seek(uint64_t bytePosition)
+{
+    std::clearerr(m_file);
+    return fseeko(m_file, static_cast<off_t>(bytePosition), SEEK_SET) == 0;
+}
+
+uint64_t CDiskFile::Size()
+{
+    off_t here = ftello(m_file);
+    if (here < 0 || fseeko(m_file, 0, SEEK_END) != 0)
+        return 0;
+    off_t end = ftello(m_file);
+    fseeko(m_file, here, SEEK_SET);
+    return end < 0 ? 0 : static_cast<uint64_t>(end);
+}
+
+long CMemoryFile::Read(void* buffer, uint32_t bytes)
+{
+    size_t n = std::min<size_t>(bytes, m_size - m_position);
+    if (n)
+        std::memcpy(buffer, m_data + m_position, n);
+    m_position += n;
+    return static_cast<long>(n);
+}
+
+bool CMemoryFile::Seek(uint64_t bytePosition)
+{
+    if (bytePosition > m_size)
+        return false;
+    m_position = static_cast<size_t>(bytePosition);
+    return true;
+}

@@ -1,0 +1,54 @@
+// File input used by every reader of MPEG data. The parser and the stream
+// object only see this interface, so tests can feed memory buffers and the
+// disk implementation stays a thin layer over <cstdio>.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CInputFile {
+public:
+    virtual ~CInputFile() = default;
+    // Reads up to `bytes` at the current position; returns the number read,
+    // 0 at end of file, -1 on a read error.
+    virtual long Read(void* buffer, uint32_t bytes) = 0;
+    virtual bool Seek(uint64_t bytePosition) = 0;
+    virtual uint64_t Size() = 0;
+};
+
+// A file on disk, opened for reading; other readers and writers may hold it
+// open at the same time.
+class CDiskFile : public CInputFile {
+public:
+    static std::unique_ptr<CDiskFile> OpenRead(const std::string& path);
+    ~CDiskFile() override;
+    CDiskFile(const CDiskFile&) = delete;
+    CDiskFile& operator=(const CDiskFile&) = delete;
+
+    long Read(void* buffer, uint32_t bytes) override;
+    bool Seek(uint64_t bytePosition) override;
+    uint64_t Size() override;
+
+private:
+    explicit CDiskFile(std::FILE* file) : m_file(file) {}
+    std::FILE* m_file;
+};
+
+// A read-only view of bytes held by the caller (tests, fuzzing).
+class CMemoryFile : public CInputFile {
+public:
+    CMemoryFile(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    explicit CMemoryFile(const std::vector<uint8_t>& bytes) : CMemoryFile(bytes.data(), bytes.size()) {}
+
+    long Read(void* buffer, uint32_t bytes) override;
+    bool Seek(uint64_t bytePosition) override;
+    uint64_t Size() override { return m_size; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_position = 0;
+};

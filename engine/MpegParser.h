@@ -1,0 +1,101 @@
+// The bitstream parser every reader of MPEG audio uses: an input ring filled
+// from a file, a bit cursor walking it, the header search and the Layer III
+// side-information reader. Nothing is decoded.
+#pragma once
+
+#include <cstdint>
+
+#include "BitCursor.h"
+#include "FrameHeader.h"
+
+class CInputFile;
+
+// ParseFrame / SyncToFrame / FindHeader outcomes.
+enum : int {
+    PARSE_FRAME_READY = 0,
+    PARSE_CALL_AGAIN = 1,   // an invalid header was stepped over
+    PARSE_NEED_INPUT = -2,
+};
+
+// One channel of one granule of Layer III side information.
+struct GranuleInfo {
+    uint16_t part2_3_length;
+    uint16_t big_values;
+    uint16_t global_gain;
+    uint16_t scalefac_compress;
+    uint16_t window_switching_flag;
+    uint16_t block_type;
+    uint16_t mixed_block_flag;
+    uint16_t table_select[3];
+    uint16_t subblock_gain[3];
+    uint16_t region0_count;
+    uint16_t region1_count;
+    uint16_t preflag;
+    uint16_t scalefac_scale;
+    uint16_t count1table_select;
+};
+
+// Storage for 2 granules x 2 channels whatever the frame has; entries a frame
+// does not use keep their old values.
+struct SideInfo {
+    uint16_t main_data_begin;
+    uint16_t private_bits;
+    uint16_t scfsi[2][4];        // [channel][band], MPEG-1 only
+    GranuleInfo gr[2][2];        // [granule][channel]
+};
+
+constexpr uint32_t kMinInputRing = 8000;
+constexpr uint32_t kMaxInputRing = 60000;
+constexpr uint32_t kScratchBytes = 1800;
+constexpr uint32_t kRingGuardBytes = 2048;     // kept behind the cursor
+constexpr uint64_t kReadAheadBits = 16000;     // no read while this much is buffered
+constexpr unsigned kHeaderItems = 15;
+constexpr unsigned kGranuleItems = 16;
+
+struct MpegParser {
+    FrameHeader header;
+    SideInfo side;
+
+    uint8_t* ring;
+    uint32_t ringSize;            // 8000..60000
+    uint8_t* writePointer;        // nullptr until the first read
+    uint64_t bufferedEnd;         // bit position just past the last byte read
+    BitCursor cursor;
+    uint64_t streamPosition;      // bit position of the cursor
+
+    uint32_t frameCounter;
+    uint32_t consecutiveCount;
+    uint64_t framePosition;
+    uint64_t expectedPosition;
+    uint8_t* frameStart;
+    uint8_t* frameEnd;
+    BitCursor frameCursor;        // at the first bit of the frame just parsed
+    uint32_t sampleRate;
+    uint16_t mode;
+    uint16_t bitrate;
+
+    uint8_t* scratch;             // kScratchBytes, for frames that wrap the ring
+    LinearBitCursor linear;
+    SyntaxItem headerSyntax[kHeaderItems];
+    SyntaxItem granuleSyntax[kGranuleItems];
+    uint16_t lsf;                 // 1 when ID is 0
+    uint16_t sideInfoEnd;         // bits from the frame's first bit to its main data
+    uint16_t mainDataBits;
+    uint16_t granuleBits;         // sum of part2_3_length
+};
+
+MpegParser* CreateParser(uint32_t inputBufferBytes);
+void FreeParser(MpegParser* parser);
+int ReadInput(MpegParser* parser, CInputFile* file);
+void Reseek(MpegParser* parser, CInputFile* file, uint64_t bytePosition);
+int ParseFrame(MpegParser* parser);
+
+// Header search, used by ParseFrame.
+int FindHeader(MpegParser* parser, int32_t available, uint32_t& searchBits);
+int SyncToFrame(MpegParser* parser);
+
+// Side information, used by ParseFrame and by the code that rewrites frames.
+void BuildHeaderSyntax(MpegParser* parser);
+void BuildGranuleSyntax(MpegParser* parser, unsigned granule, unsigned channel);
+int ParseSideInfo(MpegParser* parser);
+uint16_t FrameLevel(const FrameHeader& header, const SideInfo& side);
