@@ -14,6 +14,30 @@ std::unique_ptr<CDiskFile> CDiskFile::OpenRead(const std::string& path)
     return std::unique_ptr<CDiskFile>(new CDiskFile(file));
 }
 
+std::unique_ptr<CDiskFile> CDiskFile::Create(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w+b");
+    if (!file)
+        return nullptr;
+    return std::unique_ptr<CDiskFile>(new CDiskFile(file));
+}
+
+bool CDiskFile::Write(const void* buffer, uint32_t bytes)
+{
+    return std::fwrite(buffer, 1, bytes, m_file) == bytes;
+}
+
+uint64_t CDiskFile::Tell()
+{
+    off_t here = ftello(m_file);
+    return here < 0 ? 0 : static_cast<uint64_t>(here);
+}
+
+bool CDiskFile::Flush()
+{
+    return std::fflush(m_file) == 0;
+}
+
 CDiskFile::~CDiskFile()
 {
     std::fclose(m_file);

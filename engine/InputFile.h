@@ -20,10 +20,14 @@ public:
 };
 
 // A file on disk, opened for reading; other readers and writers may hold it
-// open at the same time.
+// open at the same time. Files created for writing can be read back too.
 class CDiskFile : public CInputFile {
 public:
     static std::unique_ptr<CDiskFile> OpenRead(const std::string& path);
+    static std::unique_ptr<CDiskFile> Create(const std::string& path);  // truncates
+    bool Write(const void* buffer, uint32_t bytes);
+    uint64_t Tell();
+    bool Flush();
     ~CDiskFile() override;
     CDiskFile(const CDiskFile&) = delete;
     CDiskFile& operator=(const CDiskFile&) = delete;

@@ -1,0 +1,73 @@
+#include "FrameTable.h"
+
+namespace {
+
+uint64_t Le(const uint8_t* p, unsigned bytes)
+{
+    uint64_t v = 0;
+    for (unsigned i = bytes; i-- > 0;)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+void PutLe(uint8_t* p, uint64_t v, unsigned bytes)
+{
+    for (unsigned i = 0; i < bytes; ++i, v >>= 8)
+        p[i] = static_cast<uint8_t>(v);
+}
+
+} // namespace
+
+FrameInfo DecodeFrameRecord(const uint8_t* b, uint32_t recordBytes)
+{
+    // The 20-byte form differs only in its 4-byte position.
+    const unsigned positionBytes = recordBytes == kSyncRecordBytes ? 4 : 8;
+    const uint8_t* f = b + positionBytes;
+    FrameInfo info;
+    info.position = Le(b, positionBytes);
+    info.level = static_cast<uint16_t>(Le(f, 2));
+    info.sampleRate = static_cast<uint32_t>(Le(f + 2, 4));
+    info.mode = static_cast<uint16_t>(Le(f + 6, 2));
+    info.bitrate = static_cast<uint16_t>(Le(f + 8, 2));
+    info.durationMs = static_cast<uint16_t>(Le(f + 10, 2));
+    info.timeMs = static_cast<uint32_t>(Le(f + 12, 4));
+    return info;
+}
+
+void EncodeSyn1Record(const FrameInfo& info, uint8_t* b)
+{
+    PutLe(b, info.position, 8);
+    PutLe(b + 8, info.level, 2);
+    PutLe(b + 10, info.sampleRate, 4);
+    PutLe(b + 14, info.mode, 2);
+    PutLe(b + 16, info.bitrate, 2);
+    PutLe(b + 18, info.durationMs, 2);
+    PutLe(b + 20, info.timeMs, 4);
+}
+
+void CFrameTable::AppendFrame(const FrameInfo& info)
+{
+    const uint32_t n = m_records.Count();
+    const uint32_t slot = n % CChunkArray<FrameInfo>::kChunkSlots;
+    if (slot == 0)
+        m_blocks.push_back(std::make_unique<FrameInfo[]>(CChunkArray<FrameInfo>::kChunkSlots));
+    FrameInfo* record = &m_blocks.back()[slot];
+    *record = info;
+    m_records.Add(record);
+    ++m_useCount;
+}
+
+void CFrameTable::Release(uint32_t n)
+{
+    m_useCount = n >= m_useCount ? 0 : m_useCount - n;
+    if (m_useCount == 0)
+        delete this;
+}
+
+const FrameInfo& CFrameTable::Record(uint32_t index) const
+{
+    static const FrameInfo kNone{};
+    if (m_records.IsEmpty())
+        return kNone;
+    return *m_records.Get(index < m_records.Count() ? index : m_records.LastIndex());
+}

@@ -1,0 +1,76 @@
+// The per-frame overview of one source file, shared by every document,
+// undo record and clipboard block that holds one of its frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChunkArray.h"
+
+// One reported Layer III frame. On disk it is a "syn1" record (24 bytes,
+// little-endian, fields in the order position, level, sampleRate, mode,
+// bitrate, durationMs, timeMs); in memory the fields are ordered for
+// alignment and keep the same 24 bytes.
+struct FrameInfo {
+    uint64_t position;    // bit offset of the first header bit in the source file
+    uint32_t sampleRate;  // Hz
+    uint32_t timeMs;      // running time at the end of this frame, truncated
+    uint16_t level;       // largest global_gain, 0..255
+    uint16_t mode;        // channel mode 0..3
+    uint16_t bitrate;     // kbit/s
+    uint16_t durationMs;  // truncated
+};
+static_assert(sizeof(FrameInfo) == 24);
+
+constexpr uint32_t kSyn1RecordBytes = 24;
+constexpr uint32_t kSyncRecordBytes = 20;
+
+// The "syn1" record and its older 20-byte "sync" form (32-bit position).
+FrameInfo DecodeFrameRecord(const uint8_t* bytes, uint32_t recordBytes);
+void EncodeSyn1Record(const FrameInfo& info, uint8_t* bytes);
+
+class CFrameTable {
+public:
+    CFrameTable() = default;
+    CFrameTable(const CFrameTable&) = delete;
+    CFrameTable& operator=(const CFrameTable&) = delete;
+
+    // Appends a record; every record counts as one use.
+    void AppendFrame(const FrameInfo& info);
+    void AddRef(uint32_t n) { m_useCount += n; }
+    // Drops n uses (stopping at 0); at 0 the table deletes itself.
+    void Release(uint32_t n);
+    uint32_t UseCount() const { return m_useCount; }
+
+    void SetPath(const std::string& path) { m_path = path; }
+    const std::string& GetPath() const { return m_path; }
+    void SetLayerCode(uint16_t code) { m_layerCode = code; }
+    uint16_t GetLayerCode() const { return m_layerCode; }
+    void SetVersionCode(uint16_t code) { m_versionCode = code; }
+    uint16_t GetVersionCode() const { return m_versionCode; }
+
+    uint32_t Count() const { return m_records.Count(); }
+    // An index past the end reads the last record.
+    const FrameInfo& Record(uint32_t index) const;
+    uint64_t GetPosition(uint32_t i) const { return Record(i).position; }
+    uint16_t GetLevel(uint32_t i) const { return Record(i).level; }
+    uint32_t GetSampleRate(uint32_t i) const { return Record(i).sampleRate; }
+    uint16_t GetMode(uint32_t i) const { return Record(i).mode; }
+    uint16_t GetBitrate(uint32_t i) const { return Record(i).bitrate; }
+    uint16_t GetDuration(uint32_t i) const { return Record(i).durationMs; }
+    uint32_t GetTime(uint32_t i) const { return Record(i).timeMs; }
+
+private:
+    ~CFrameTable() = default;
+
+    CChunkArray<FrameInfo> m_records;
+    // Records live in blocks of one chunk's size: one allocation per
+    // thousand frames instead of one per frame.
+    std::vector<std::unique_ptr<FrameInfo[]>> m_blocks;
+    uint32_t m_useCount = 0;
+    std::string m_path;
+    uint16_t m_layerCode = 0;
+    uint16_t m_versionCode = 0;
+};

@@ -1,0 +1,198 @@
+#include "MpegStream.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "MpegParser.h"
+
+namespace {
+
+constexpr FourCC kWave = MakeFourCC("WAVE");
+constexpr FourCC kMpeg = MakeFourCC("MPEG");
+
+} // namespace
+
+CMpegStream::~CMpegStream()
+{
+    Close();
+    m_riff.Close();
+    if (m_tableOwned)
+        DropTable();
+}
+
+void CMpegStream::OnFrame(CFrameTable*, uint32_t, uint16_t, uint64_t, uint32_t, uint16_t, uint16_t, uint16_t,
+                          uint32_t)
+{
+}
+
+void CMpegStream::OnScanEnd() {}
+
+void CMpegStream::LetUserInterfaceRun(uint32_t) {}
+
+bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& markLength, uint32_t inputBufferBytes)
+{
+    m_recordsPending = false;
+    markLength = 0;
+    m_table = new (std::nothrow) CFrameTable;
+    if (!m_table)
+        return false;
+    m_tableOwned = true;
+
+    if (auto probe = CDiskFile::OpenRead(path))
+        m_fileSizeBits = probe->Size() * 8;
+
+    // A short "fmt " chunk keeps these presets; a missing one fails the tag.
+    MpegWaveFormat format{};
+    format.bytes[18] = kHeadLayer3;
+    format.bytes[30] = kHeadFlagMpeg1;
+    if (m_riff.OpenForm(path, kWave, format.bytes, kMpegFormatBytes)) {
+        m_form = StreamForm::RiffWave;
+        if (format.FormatTag() != kWaveFormatMpeg) {
+            m_riff.Close();
+            return DropTable();
+        }
+        const uint32_t records = m_riff.CountFrameRecords(true);
+        m_riff.ReadMarks(markBuffer, kMarkBufferBytes, markLength);
+        m_riff.Close();
+        if (format.HeadLayer() != kHeadLayer3)
+            return DropTable();
+        m_framesStarted = records != 0;
+        if (!m_framesStarted)
+            return DropTable();
+        if (!m_riff.OpenForm(path, kWave, nullptr, 0)) {
+            m_framesStarted = false;
+            return DropTable();
+        }
+        m_recordsPending = true;
+        m_table->SetPath(path);
+        m_table->SetLayerCode(LAYER_III);
+        m_table->SetVersionCode((format.HeadFlags() & kHeadFlagMpeg1) ? VERSION_MPEG1 : VERSION_MPEG2);
+        return true;
+    }
+
+    m_form = StreamForm::Plain;
+    if (m_riff.OpenForm(path, kMpeg, nullptr, 0)) {
+        m_form = StreamForm::RiffMpeg;
+        m_riff.CountFrameRecords(true);
+        m_riff.ReadMarks(markBuffer, kMarkBufferBytes, markLength);
+        m_riff.Close();
+    }
+    // Parsed from byte 0, RIFF headers and all: the header search steps
+    // over them.
+    m_parser = CreateParser(inputBufferBytes);
+    m_file = CDiskFile::OpenRead(path);
+    if (!m_parser || !m_file) {
+        Close();
+        return DropTable();
+    }
+    m_table->SetPath(path);
+    ReadInput(m_parser, m_file.get());
+    return true;
+}
+
+// A table nobody took a reference to would never be freed: the stream keeps
+// it until the scan has handed its frames out.
+bool CMpegStream::DropTable()
+{
+    if (m_tableOwned && m_table)
+        m_table->Release(0);  // frees a table that holds no uses
+    m_table = nullptr;
+    m_tableOwned = false;
+    return false;
+}
+
+void CMpegStream::HandOverTable()
+{
+    if (m_tableOwned && m_table && m_table->UseCount() == 0)
+        DropTable();
+    m_tableOwned = false;
+}
+
+void CMpegStream::Scan()
+{
+    if (m_recordsPending)
+        ScanRecords();
+    else
+        ScanParsed();
+    Close();
+    HandOverTable();
+}
+
+void CMpegStream::ScanRecords()
+{
+    const uint32_t n = m_riff.CountFrameRecords(false);
+    for (uint32_t i = 1; i <= n; ++i) {
+        FrameInfo record;
+        if (!m_riff.ReadFrameRecord(record))
+            continue;
+        m_table->AppendFrame(record);
+        OnFrame(m_table, i, record.level, record.position, record.sampleRate, record.mode, record.bitrate,
+                record.durationMs, record.timeMs);
+    }
+    m_riff.Close();
+    OnScanEnd();
+}
+
+void CMpegStream::ScanParsed()
+{
+    while (m_parser) {
+        const int r = ParseFrame(m_parser);
+        if (r == PARSE_NEED_INPUT) {
+            if (!ReadInput(m_parser, m_file.get())) {
+                OnScanEnd();
+                break;
+            }
+        } else if (r == PARSE_FRAME_READY) {
+            ReportParsedFrame();
+        }
+    }
+}
+
+void CMpegStream::ReportParsedFrame()
+{
+    MpegParser* p = m_parser;
+    // A frame is only the first of a stream when it begins where another
+    // frame ended, or at bit 0; after that every frame counts.
+    if (!m_framesStarted && p->consecutiveCount == 0) {
+        p->frameCounter = 0;
+        return;
+    }
+    if (p->header.layer == LAYER_II) {
+        --p->frameCounter;
+        return;
+    }
+    m_framesStarted = true;
+    const double duration = FrameDurationMs(p->header);
+    m_runningTime += duration;
+    FrameInfo record;
+    record.position = p->framePosition;
+    record.level = FrameLevel(p->header, p->side);
+    record.sampleRate = p->sampleRate;
+    record.mode = p->mode;
+    record.bitrate = p->bitrate;
+    record.durationMs = static_cast<uint16_t>(duration);
+    record.timeMs = static_cast<uint32_t>(m_runningTime);
+    m_table->AppendFrame(record);
+    m_table->SetLayerCode(p->header.layer);
+    m_table->SetVersionCode(p->header.version_code);
+    OnFrame(m_table, p->frameCounter, record.level, record.position, record.sampleRate, record.mode, record.bitrate,
+            record.durationMs, record.timeMs);
+}
+
+void CMpegStream::Close()
+{
+    if (m_recordsPending) {
+        m_recordsPending = false;
+        LetUserInterfaceRun(1000);
+        m_riff.Close();
+    }
+    FreeParser(m_parser);
+    m_parser = nullptr;
+    m_file.reset();
+}
+
+uint64_t CMpegStream::GetScanPosition() const
+{
+    return m_parser ? m_parser->streamPosition : 0;
+}

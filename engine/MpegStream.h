@@ -1,0 +1,67 @@
+// Turns one file into its per-frame overview: opens it as RIFF "WAVE" with a
+// frame index, RIFF "MPEG" or a plain stream, then reports every Layer III
+// frame through OnFrame while appending it to a shared CFrameTable.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "FrameTable.h"
+#include "InputFile.h"
+#include "RiffFile.h"
+
+struct MpegParser;
+
+constexpr uint32_t kMarkBufferBytes = 10800;   // 100 marker records of 108 bytes
+constexpr uint32_t kDefaultInputRing = 32000;
+
+enum class StreamForm { Plain, RiffWave, RiffMpeg };
+
+class CMpegStream {
+public:
+    CMpegStream() = default;
+    virtual ~CMpegStream();
+    CMpegStream(const CMpegStream&) = delete;
+    CMpegStream& operator=(const CMpegStream&) = delete;
+
+    // `markBuffer` holds kMarkBufferBytes and receives the raw "mark" chunk.
+    bool Open(const std::string& path, void* markBuffer, uint32_t& markLength,
+              uint32_t inputBufferBytes = kDefaultInputRing);
+    void Scan();
+    void Close();
+    uint64_t GetFileSizeBits() const { return m_fileSizeBits; }
+
+    CFrameTable* GetTable() const { return m_table; }
+    StreamForm GetForm() const { return m_form; }
+    // Bit position the scan has reached (for progress).
+    uint64_t GetScanPosition() const;
+
+protected:
+    // One call per reported frame, after its record was appended.
+    virtual void OnFrame(CFrameTable* table, uint32_t frameNumber, uint16_t level, uint64_t position,
+                         uint32_t sampleRate, uint16_t mode, uint16_t bitrate, uint16_t durationMs,
+                         uint32_t timeMs);
+    virtual void OnScanEnd();
+    // Lets the user interface handle its events for a while; the engine has
+    // no window system, so the base does nothing and never sleeps.
+    virtual void LetUserInterfaceRun(uint32_t milliseconds);
+
+private:
+    bool DropTable();
+    void HandOverTable();
+    void ScanRecords();
+    void ScanParsed();
+    void ReportParsedFrame();
+
+    CFrameTable* m_table = nullptr;
+    bool m_tableOwned = false;         // until the scan hands the frames out
+    MpegParser* m_parser = nullptr;
+    std::unique_ptr<CDiskFile> m_file;
+    double m_runningTime = 0.0;
+    bool m_framesStarted = false;
+    CRiffFile m_riff;
+    uint64_t m_fileSizeBits = 0;
+    bool m_recordsPending = false;
+    StreamForm m_form = StreamForm::Plain;
+};

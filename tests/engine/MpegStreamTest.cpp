@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MpegStream.h"
+#include "RiffBuilder.h"
+#include "TestUtil.h"
+
+namespace {
+
+struct Reported {
+    uint32_t number;
+    FrameInfo info;
+};
+
+class CRecordingStream : public CMpegStream {
+public:
+    ~CRecordingStream() override
+    {
+        if (table)
+            table->Release(table->UseCount());
+    }
+    std::vector<Reported> frames;
+    CFrameTable* table = nullptr;
+    int scanEnds = 0;
+    int uiRuns = 0;
+
+protected:
+    void OnFrame(CFrameTable* t, uint32_t number, uint16_t level, uint64_t position, uint32_t sampleRate,
+                 uint16_t mode, uint16_t bitrate, uint16_t durationMs, uint32_t timeMs) override
+    {
+        table = t;
+        frames.push_back({number, FrameInfo{position, sampleRate, timeMs, level, mode, bitrate, durationMs}});
+    }
+    void OnScanEnd() override { ++scanEnds; }
+    void LetUserInterfaceRun(uint32_t ms) override { uiRuns += ms == 1000; }
+};
+
+struct OpenResult {
+    bool opened = false;
+    std::vector<uint8_t> marks;
+};
+
+OpenResult OpenAndScan(CRecordingStream& s, const std::string& path)
+{
+    OpenResult r;
+    r.marks.resize(kMarkBufferBytes);
+    uint32_t length = 0;
+    r.opened = s.Open(path, r.marks.data(), length);
+    r.marks.resize(length);
+    if (r.opened)
+        s.Scan();
+    return r;
+}
+
+struct PlainCase {
+    const char* file;
+    size_t frames;       // reported
+    uint32_t firstByte;  // of the first reported frame
+};
+
+// mp3val's counts (tests/fixtures/README.md), less the first frame where
+// something stands in front of it: a frame only starts the stream when it
+// follows another frame directly or starts at bit 0.
+const PlainCase kPlain[] = {
+    {"mpeg1-l3-44100-joint-128k.mp3", 41, 0},
+    {"mpeg1-l3-48000-stereo-192k-notag.mp3", 31, 0},
+    {"mpeg1-l3-32000-mono-64k.mp3", 36, 0},
+    {"mpeg1-l3-44100-joint-128k-crc.mp3", 41, 0},
+    {"mpeg1-l3-44100-joint-vbr.mp3", 33, 0},
+    {"mpeg1-l3-44100-joint-vbr-id3v2.mp3", 32, 0},
+    {"mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3", 40, 0},
+    {"mpeg2-l3-22050-joint-64k.mp3", 42, 0},
+    {"mpeg2-l3-16000-mono-32k.mp3", 36, 0},
+    {"mpeg25-l3-8000-mono-8k.mp3", 37, 0},
+    {"mpeg25-l3-11025-joint-32k.mp3", 42, 0},
+    {"mpeg1-l3-44100-joint-128k-truncated.mp3", 40, 0},
+};
+
+TEST(MpegStream, PlainStreamsReportEveryFrameOfTheStream)
+{
+    for (const PlainCase& c : kPlain) {
+        SCOPED_TRACE(c.file);
+        CRecordingStream s;
+        const auto r = OpenAndScan(s, FixturePath(c.file));
+        ASSERT_TRUE(r.opened);
+        EXPECT_EQ(s.GetForm(), StreamForm::Plain);
+        EXPECT_TRUE(r.marks.empty());
+        EXPECT_EQ(s.scanEnds, 1);
+        EXPECT_EQ(s.uiRuns, 0);
+        ASSERT_EQ(s.frames.size(), c.frames);
+        ASSERT_TRUE(s.table);
+        EXPECT_EQ(s.table->Count(), c.frames);
+        EXPECT_EQ(s.table->GetLayerCode(), LAYER_III);
+        EXPECT_EQ(s.table->GetPath(), FixturePath(c.file));
+
+        // Reference: the parser's own walk, with the running time summed
+        // here in double precision.
+        const auto walked = Walk(ReadBytes(FixturePath(c.file)));
+        size_t w = 0;
+        while (w < walked.size() && walked[w].position != s.frames[0].info.position)
+            ++w;
+        ASSERT_LT(w, walked.size());
+        double time = 0;
+        for (size_t i = 0; i < s.frames.size(); ++i, ++w) {
+            const FrameInfo& f = s.frames[i].info;
+            EXPECT_EQ(s.frames[i].number, i + 1);
+            EXPECT_EQ(f.position, walked[w].position);
+            EXPECT_EQ(f.level, FrameLevel(walked[w].header, walked[w].side));
+            time += FrameDurationMs(walked[w].header);
+            EXPECT_EQ(f.timeMs, static_cast<uint32_t>(time));
+            EXPECT_EQ(f.durationMs, static_cast<uint16_t>(FrameDurationMs(walked[w].header)));
+            EXPECT_EQ(s.table->GetPosition(static_cast<uint32_t>(i)), f.position);
+            EXPECT_EQ(s.table->GetTime(static_cast<uint32_t>(i)), f.timeMs);
+        }
+        EXPECT_EQ(s.table->GetVersionCode(), walked.back().header.version_code);
+    }
+}
+
+TEST(MpegStream, TaggedFileStartsBehindTheFirstFrame)
+{
+    // The frame right behind an ID3v2 tag follows no frame; its successor
+    // is the first one reported, and it is numbered 1.
+    CRecordingStream tagged, clean;
+    OpenAndScan(tagged, FixturePath("mpeg1-l3-44100-joint-vbr-id3v2.mp3"));
+    OpenAndScan(clean, FixturePath("mpeg1-l3-44100-joint-vbr.mp3"));
+    ASSERT_EQ(tagged.frames.size() + 1, clean.frames.size());
+    EXPECT_EQ(tagged.frames[0].number, 1u);
+    EXPECT_EQ(tagged.frames[0].info.position, clean.frames[1].info.position + 177 * 8);
+    EXPECT_EQ(tagged.frames[0].info.level, clean.frames[1].info.level);
+}
+
+TEST(MpegStream, LayerIIStreamScansButReportsNothing)
+{
+    CRecordingStream s;
+    const auto r = OpenAndScan(s, FixturePath("mpeg1-l2-44100-stereo-192k.mp2"));
+    EXPECT_TRUE(r.opened);
+    EXPECT_TRUE(s.frames.empty());
+    EXPECT_EQ(s.scanEnds, 1);
+    EXPECT_EQ(s.GetFileSizeBits(), 19406u * 8);
+}
+
+// A RIFF "WAVE" file of our own kind around the frames of a fixture, its
+// records describing them as they lie in this file.
+std::vector<uint8_t> OwnWaveFile(const std::string& fixture, std::vector<FrameInfo>& records,
+                                 const std::vector<uint8_t>& fmt, const std::string& recordChunk,
+                                 const std::vector<uint8_t>& marks)
+{
+    const auto audio = ReadBytes(FixturePath(fixture));
+    CRecordingStream source;
+    OpenAndScan(source, FixturePath(fixture));
+    // Header 12, fmt 8+size (even), record chunk 8+n*size, mark 8+size,
+    // data header 8.
+    const uint32_t recordSize = recordChunk == "sync" ? 20 : 24;
+    const uint64_t dataStart = 12 + 8 + fmt.size() + (fmt.size() & 1) + 8 + source.frames.size() * recordSize +
+                               (marks.empty() ? 0 : 8 + marks.size()) + 8;
+    records.clear();
+    for (const Reported& r : source.frames) {
+        FrameInfo f = r.info;
+        f.position += dataStart * 8;
+        f.level = static_cast<uint16_t>(255 - f.level);  // records are taken as they stand
+        records.push_back(f);
+    }
+    std::vector<TestChunk> chunks = {{"fmt ", fmt},
+                                     {recordChunk, recordChunk == "sync" ? SyncRecords(records) : Syn1Records(records)}};
+    if (!marks.empty())
+        chunks.push_back({"mark", marks});
+    chunks.push_back({"data", audio});
+    return BuildRiff("WAVE", chunks);
+}
+
+TEST(MpegStream, OwnWaveFileIsReadThroughItsRecords)
+{
+    std::vector<uint8_t> marks(3 * 108, 0x3C);
+    for (const char* chunk : {"syn1", "sync"}) {
+        SCOPED_TRACE(chunk);
+        std::vector<FrameInfo> records;
+        CTempFile file("own.wav", OwnWaveFile("mpeg2-l3-22050-joint-64k.mp3", records, MpegFormat(80, 4, 0), chunk, marks));
+        CRecordingStream s;
+        const auto r = OpenAndScan(s, file.Path());
+        ASSERT_TRUE(r.opened);
+        EXPECT_EQ(s.GetForm(), StreamForm::RiffWave);
+        EXPECT_EQ(r.marks, marks);
+        EXPECT_EQ(s.uiRuns, 1) << "releasing the records lets the user interface run";
+        EXPECT_EQ(s.scanEnds, 1);
+        ASSERT_EQ(s.frames.size(), records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(s.frames[i].number, i + 1);
+            EXPECT_EQ(s.frames[i].info.position, records[i].position);
+            EXPECT_EQ(s.frames[i].info.level, records[i].level) << "not parsed: the stored level is reported";
+            EXPECT_EQ(s.frames[i].info.timeMs, records[i].timeMs);
+        }
+        EXPECT_EQ(s.table->GetVersionCode(), VERSION_MPEG2) << "flags without 0x10";
+    }
+}
+
+TEST(MpegStream, WaveFilesThatDoNotOpen)
+{
+    std::vector<FrameInfo> records;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool opens;
+        uint16_t version;
+    };
+    const auto syn1 = Syn1Records({FrameInfo{0, 44100, 26, 1, 1, 128, 26}});
+    const Case cases[] = {
+        {"format tag 85", BuildRiff("WAVE", {{"fmt ", MpegFormat(85, 4, 0x10)}, {"syn1", syn1}}), false, 0},
+        {"layer field 2", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 2, 0x10)}, {"syn1", syn1}}), false, 0},
+        {"no fmt chunk", BuildRiff("WAVE", {{"syn1", syn1}}), false, 0},
+        {"no frame records", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"data", {1, 2, 3, 4}}}), false, 0},
+        {"fmt of 30 bytes counts as MPEG-1", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0, 30)}, {"syn1", syn1}}), true, 1},
+        {"fmt of 18 bytes keeps layer 4", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0, 18)}, {"syn1", syn1}}), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFile file("case.wav", c.bytes);
+        CRecordingStream s;
+        const auto r = OpenAndScan(s, file.Path());
+        EXPECT_EQ(r.opened, c.opens);
+        if (c.opens) {
+            ASSERT_EQ(s.frames.size(), 1u);
+            EXPECT_EQ(s.table->GetVersionCode(), c.version);
+        }
+    }
+    CRecordingStream s;
+    EXPECT_FALSE(OpenAndScan(s, FixturePath("mpeg1-l3-44100-joint-128k-riffwave.wav")).opened);
+    EXPECT_FALSE(OpenAndScan(s, "/nonexistent/file.mp3").opened);
+}
+
+TEST(MpegStream, MarksFollowTheRecordsOnly)
+{
+    // The "mark" chunk is searched behind the frame records: in front of
+    // them it is not found and the file opens without markers.
+    std::vector<uint8_t> marks(108, 0x41);
+    const auto syn1 = Syn1Records({FrameInfo{0, 44100, 26, 1, 1, 128, 26}});
+    CTempFile before("b.wav", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"mark", marks}, {"syn1", syn1}}));
+    CRecordingStream s;
+    const auto r = OpenAndScan(s, before.Path());
+    EXPECT_TRUE(r.opened);
+    EXPECT_TRUE(r.marks.empty());
+
+    // More than 100 records: the first 10800 bytes are delivered.
+    std::vector<uint8_t> many(120 * 108);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<uint8_t>(i);
+    CTempFile big("m.wav", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"syn1", syn1}, {"mark", many}}));
+    CRecordingStream t;
+    const auto rb = OpenAndScan(t, big.Path());
+    ASSERT_EQ(rb.marks.size(), kMarkBufferBytes);
+    EXPECT_TRUE(std::equal(rb.marks.begin(), rb.marks.end(), many.begin()));
+}
+
+TEST(MpegStream, RiffMpegIsParsedAndKeepsItsMarks)
+{
+    // A bogus record chunk is ignored: the frames are found by parsing the
+    // whole file, RIFF headers included.
+    const auto audio = ReadBytes(FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3"));
+    std::vector<uint8_t> marks(2 * 108, 0x5E);
+    const auto bogus = Syn1Records({FrameInfo{12345, 8000, 1, 2, 3, 4, 5}});
+    CTempFile file("m.rif", BuildRiff("MPEG", {{"syn1", bogus}, {"mark", marks}, {"data", audio}}));
+    CRecordingStream s;
+    const auto r = OpenAndScan(s, file.Path());
+    ASSERT_TRUE(r.opened);
+    EXPECT_EQ(s.GetForm(), StreamForm::RiffMpeg);
+    EXPECT_EQ(r.marks, marks);
+    EXPECT_EQ(s.uiRuns, 0);
+    // 31 frames, the first of which follows no frame.
+    ASSERT_EQ(s.frames.size(), 30u);
+    const uint64_t dataStart = ReadBytes(file.Path()).size() - audio.size();
+    CRecordingStream plain;
+    OpenAndScan(plain, FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3"));
+    EXPECT_EQ(s.frames[0].info.position, plain.frames[1].info.position + dataStart * 8);
+}
+
+TEST(MpegStream, StreamObjectServesOneFileAndClosesTwice)
+{
+    CRecordingStream s;
+    std::vector<uint8_t> marks(kMarkBufferBytes);
+    uint32_t length = 99;
+    ASSERT_TRUE(s.Open(FixturePath("mpeg25-l3-8000-mono-8k.mp3"), marks.data(), length));
+    EXPECT_EQ(length, 0u);
+    s.Close();
+    s.Close();
+    s.Scan();  // nothing left to parse
+    EXPECT_TRUE(s.frames.empty());
+}
+
+} // namespace
