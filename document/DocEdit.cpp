@@ -1,0 +1,144 @@
+// Edits: removal, insertion and undo. Every edit only rearranges entries;
+// markers follow the frames they stand at.
+#include "MireltaDoc.h"
+#include "Strings.h"
+
+void CMireltaDoc::DeleteFrames(uint32_t first, uint32_t last)
+{
+    const uint32_t n = last - first + 1;
+    if (first > 0)
+        m_frames.Get(first - 1)->cutFlag = 1;
+    if (last < m_frames.LastIndex())
+        m_frames.Get(last + 1)->cutFlag = 1;
+    for (uint32_t i = first; i <= last; ++i) {
+        FrameEntry* e = m_frames.Get(i);
+        e->table->Release(1);
+        delete e;
+    }
+    const uint32_t count = m_frames.Count();
+    for (uint32_t i = last + 1; i < count; ++i)
+        m_frames.Set(i - n, m_frames.Get(i));
+    m_frames.Truncate(count - n);
+
+    std::vector<MarkerRecord> kept;
+    kept.reserve(m_markers.size());
+    for (MarkerRecord m : m_markers) {
+        if (m.position >= first && m.position <= last)
+            continue;
+        if (m.position > last)
+            m.position -= n;
+        kept.push_back(m);
+    }
+    m_markers.swap(kept);
+}
+
+void CMireltaDoc::PushUndo(int32_t kind, uint32_t start, uint32_t count)
+{
+    if (m_undo.size() >= kUndoDepth)
+        m_undo.pop_back();
+    auto record = std::make_unique<UndoRecord>();
+    record->kind = kind;
+    record->start = start;
+    record->count = count;
+    if (kind == UNDO_REMOVED) {
+        record->frames = std::make_unique<CFrameList>();
+        for (uint32_t i = start; i < start + count; ++i) {
+            FrameEntry* copy = m_frames.Get(i)->Copy();
+            copy->table->AddRef(1);
+            record->frames->Add(copy);
+        }
+    }
+    record->markers = m_markers;
+    m_undo.push_front(std::move(record));
+}
+
+// Opens `count` empty slots at `at`, moving the tail back.
+void CMireltaDoc::InsertSlots(uint32_t at, uint32_t count)
+{
+    for (uint32_t k = 0; k < count; ++k)
+        m_frames.Add(nullptr);
+    for (uint32_t i = m_frames.Count(); count > 0 && i-- > at + count;)
+        m_frames.Set(i, m_frames.Get(i - count));
+}
+
+void CMireltaDoc::EraseRange(uint32_t first, uint32_t last)
+{
+    if (m_playRequestStatus != 0 || !ClampRange(first, last))
+        return;
+    CWaitCursor wait(m_services);
+    PushUndo(UNDO_REMOVED, first, last - first + 1);
+    DeleteFrames(first, last);
+    SetModifiedFlag();
+    RebuildRuns();
+}
+
+void CMireltaDoc::EraseOutside(uint32_t first, uint32_t last)
+{
+    if (m_playRequestStatus != 0 || !ClampRange(first, last))
+        return;
+    CWaitCursor wait(m_services);
+    // The part behind the range: when the range ends at the last frame this
+    // is an undo step of no frames that only marks the last frame as cut.
+    const uint32_t lastIndex = m_frames.LastIndex();
+    PushUndo(UNDO_REMOVED, last + 1, lastIndex - last);
+    if (last < lastIndex)
+        DeleteFrames(last + 1, lastIndex);
+    else
+        m_frames.Get(last)->cutFlag = 1;
+    if (first > 0) {
+        PushUndo(UNDO_REMOVED, 0, first);
+        DeleteFrames(0, first - 1);
+    }
+    SetModifiedFlag();
+    RebuildRuns();
+}
+
+void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
+{
+    if (block.count == 0 || !block.frames || m_playRequestStatus != 0)
+        return;
+    if (at > m_frames.Count())
+        at = m_frames.Count();
+    CWaitCursor wait(m_services);
+    const uint32_t count = block.count;
+    PushUndo(UNDO_INSERTED, at, count);
+    InsertSlots(at, count);
+    for (uint32_t k = 0; k < count; ++k) {
+        FrameEntry* copy = block.frames->Get(k)->Copy();
+        copy->table->AddRef(1);
+        m_frames.Set(at + k, copy);
+    }
+    m_frames.Get(at)->cutFlag = 1;
+    m_frames.Get(at + count - 1)->cutFlag = 1;
+    for (MarkerRecord& m : m_markers)
+        if (m.position >= at)
+            m.position += count;
+    SetModifiedFlag();
+    RebuildRuns();
+    UpdateAllViews();
+}
+
+void CMireltaDoc::Undo()
+{
+    if (m_playRequestStatus != 0)
+        return;
+    if (m_undo.empty()) {
+        m_services.MessageBox(EnglishString(IDS_UNDO_EMPTY), MessageIcon::None, MessageButtons::Ok);
+        return;
+    }
+    CWaitCursor wait(m_services);
+    std::unique_ptr<UndoRecord> record = std::move(m_undo.front());
+    m_undo.pop_front();
+    if (record->kind == UNDO_REMOVED) {
+        InsertSlots(record->start, record->count);
+        // The record's references pass to the restored entries.
+        for (uint32_t k = 0; k < record->count; ++k)
+            m_frames.Set(record->start + k, record->frames->Get(k));
+        record->frames->Truncate(0);
+    } else if (record->count > 0) {
+        DeleteFrames(record->start, record->start + record->count - 1);
+    }
+    m_markers = std::move(record->markers);
+    SetModifiedFlag();
+    RebuildRuns();
+}

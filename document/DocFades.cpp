@@ -1,0 +1,95 @@
+// Fades: per-frame gains from a curve and a depth. Levels follow the gains
+// (level = source level x gain, truncated); the bitstream is rewritten only
+// when the frames are played or saved.
+#include <algorithm>
+#include <cmath>
+
+#include "MireltaDoc.h"
+
+namespace {
+
+const char* const kSettings = "Settings";
+
+float Pow5(float v) { return v * v * v * v * v; }
+
+} // namespace
+
+float CMireltaDoc::FadeCurveValue(int kind, float x)
+{
+    switch (kind) {
+    case 0: return x;
+    case 1: return 1.0f - Pow5(1.0f - x);
+    case 2: return 1.0f - (1.0f - x) * (1.0f - x) * (1.0f - x);
+    case 3: return Pow5(x);
+    default: return x;
+    }
+}
+
+float CMireltaDoc::FadeDepth() const
+{
+    return static_cast<float>(m_profile.GetInt(kSettings, "Fade depth", 2)) * 0.01f;
+}
+
+void CMireltaDoc::SetGain(FrameEntry& e, float gain)
+{
+    e.gain = gain;
+    e.SetLevel(static_cast<int16_t>(static_cast<float>(e.SourceLevel()) * gain));
+}
+
+void CMireltaDoc::Fade(uint32_t first, uint32_t last, bool fadeIn)
+{
+    if (!ClampRange(first, last) || first == last)
+        return;
+    const float depth = FadeDepth();
+    CWaitCursor wait(m_services);
+    const auto span = static_cast<float>(last - first);
+    for (uint32_t i = first; i <= last; ++i) {
+        const float x = static_cast<float>(i - first) / span;
+        const float c = FadeCurveValue(m_fadeCurve, x);
+        const float r = depth * (fadeIn ? 1.0f - c : c);
+        FrameEntry& e = *m_frames.Get(i);
+        SetGain(e, r >= e.gain ? 0.0f : e.gain - r);
+    }
+    SetModifiedFlag();
+    UpdateAllViews();
+}
+
+void CMireltaDoc::FadeIn(uint32_t first, uint32_t last) { Fade(first, last, true); }
+void CMireltaDoc::FadeOut(uint32_t first, uint32_t last) { Fade(first, last, false); }
+
+void CMireltaDoc::AutoFade(uint32_t first, uint32_t last)
+{
+    if (!ClampRange(first, last))
+        return;
+    CWaitCursor wait(m_services);
+    const auto leadIn = static_cast<uint32_t>(std::max(0, m_profile.GetInt(kSettings, "Lead in", 20)));
+    const auto leadOut = static_cast<uint32_t>(std::max(0, m_profile.GetInt(kSettings, "Lead out", 20)));
+    FadeIn(first, last - first > leadIn ? first + leadIn : last);
+    FadeOut(last - first < leadOut ? first : last - leadOut, last);
+}
+
+void CMireltaDoc::ClearFade(uint32_t first, uint32_t last)
+{
+    if (!ClampRange(first, last))
+        return;
+    CWaitCursor wait(m_services);
+    for (uint32_t i = first; i <= last; ++i)
+        SetGain(*m_frames.Get(i), 1.0f);
+    SetModifiedFlag();
+    UpdateAllViews();
+}
+
+void CMireltaDoc::StepGain(uint32_t first, uint32_t last, float delta)
+{
+    if (!ClampRange(first, last))
+        return;
+    for (uint32_t i = first; i <= last; ++i) {
+        FrameEntry& e = *m_frames.Get(i);
+        SetGain(e, std::clamp(e.gain + delta, 0.0f, 1.0f));
+    }
+    SetModifiedFlag();
+    UpdateAllViews();
+}
+
+void CMireltaDoc::FadeLevelDown(uint32_t first, uint32_t last) { StepGain(first, last, -FadeDepth()); }
+void CMireltaDoc::FadeLevelUp(uint32_t first, uint32_t last) { StepGain(first, last, FadeDepth()); }

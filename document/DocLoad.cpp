@@ -1,0 +1,61 @@
+// Loading: open the file, take in its markers, then collect the frames the
+// scan reports, with progress.
+#include "MireltaDoc.h"
+#include "Strings.h"
+
+namespace {
+
+// The progress bar takes a signed 32-bit range; larger files report their
+// bit positions divided by 65536.
+constexpr uint64_t kProgressLimit = uint64_t{1} << 31;
+
+} // namespace
+
+bool CMireltaDoc::OnOpenDocument(const std::string& path)
+{
+    m_docPath = path;
+    SetTitle(path);
+    std::vector<uint8_t> marks(kMarkBufferBytes);
+    uint32_t markLength = 0;
+    if (!Open(path, marks.data(), markLength, kDefaultInputRing)) {
+        m_services.MessageBox(FormatString(EnglishString(IDS_CANT_OPEN), path), MessageIcon::Warning,
+                              MessageButtons::Ok);
+        return false;
+    }
+    const uint64_t sizeBits = GetFileSizeBits();
+    m_progressScaled = sizeBits >= kProgressLimit;
+    const auto high = static_cast<int32_t>(m_progressScaled ? sizeBits / 65536 : sizeBits);
+    m_progress.Start(0, high, std::string(EnglishString(IDS_LOADING)) + path);
+
+    const uint32_t n = std::min(markLength / kMarkerRecordBytes, kMaxLoadedMarkers);
+    for (uint32_t i = 0; i < n; ++i)
+        m_markers.push_back(DecodeMarkerRecord(marks.data() + i * kMarkerRecordBytes));
+    return true;
+}
+
+void CMireltaDoc::OnFrame(CFrameTable* table, uint32_t, uint16_t level, uint64_t position, uint32_t, uint16_t,
+                          uint16_t, uint16_t, uint32_t)
+{
+    // The entry takes over the reference the table counted for the record
+    // just appended, which is the table's last.
+    m_frames.Add(new FrameEntry(table, table->Count() - 1, static_cast<int16_t>(level), 0, 1.0f));
+    m_progress.Step(static_cast<int32_t>(m_progressScaled ? position / 65536 : position));
+}
+
+void CMireltaDoc::OnScanEnd()
+{
+    m_progress.Hide();
+    if (HasFrames()) {
+        m_frames.Get(0)->cutFlag = 1;
+        m_frames.Get(0)->table->SetPath(m_docPath);
+        m_frames.Get(m_frames.LastIndex())->cutFlag = 1;
+    } else {
+        m_services.MessageBox(FormatString(EnglishString(IDS_BAD_FORMAT), m_docPath), MessageIcon::None,
+                              MessageButtons::Ok);
+    }
+    m_fadeCurve = 0;
+    SetPathName(m_docPath);
+    m_services.AddToRecentFiles(m_docPath);
+    RebuildRuns();
+    UpdateAllViews();
+}

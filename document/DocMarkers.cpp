@@ -1,0 +1,95 @@
+// Cue points and markers: named positions that travel with the frames.
+#include <cmath>
+#include <cstdio>
+
+#include "MireltaDoc.h"
+
+namespace {
+
+constexpr int kNearPixels = 5;
+
+const char* NamePattern(int16_t type)
+{
+    switch (type) {
+    case MARKER_CUE_IN: return "Cue in %i";
+    case MARKER_CUE_OUT: return "Cue out %i";
+    default: return "Marker %i";
+    }
+}
+
+} // namespace
+
+void CMireltaDoc::AddMarker(uint32_t position, int16_t type)
+{
+    MarkerRecord m{};
+    m.position = position;
+    m.type = type;
+    // Numbers are 16-bit: the 32769th marker is numbered -32768.
+    m.number = static_cast<int16_t>(static_cast<uint16_t>(m_markers.size()));
+    char name[kMarkerNameBytes];
+    std::snprintf(name, sizeof name, NamePattern(type), static_cast<int>(m.number));
+    SetMarkerName(m, name);
+    m_markers.push_back(m);
+    SetModifiedFlag();
+}
+
+int CMireltaDoc::FindMarkerNear(uint32_t position) const
+{
+    // Without a view (the command line) one frame counts as one pixel.
+    const CDocView* view = GetFirstView();
+    const double scale = view ? view->GetPixelsPerFrame() : 1.0;
+    int best = -1;
+    int64_t bestDistance = kNearPixels;
+    for (size_t i = 0; i < m_markers.size(); ++i) {
+        const uint32_t p = m_markers[i].position;
+        const uint32_t frames = p > position ? p - position : position - p;
+        const auto pixels = static_cast<int64_t>(std::trunc(frames * scale));
+        if (pixels < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = pixels;
+        }
+    }
+    return best;
+}
+
+void CMireltaDoc::RemoveMarkerNear(uint32_t position)
+{
+    const int i = FindMarkerNear(position);
+    if (i < 0)
+        return;
+    m_markers.erase(m_markers.begin() + i);
+    SetModifiedFlag();
+}
+
+void CMireltaDoc::GotoMarker(int index)
+{
+    CDocView* view = GetFirstView();
+    if (index < 0 || index >= GetMarkerCount() || !view)
+        return;
+    view->SetPlayHead(m_markers[static_cast<size_t>(index)].position);
+    view->EnsurePlayHeadVisible();
+}
+
+void CMireltaDoc::RenameMarker(int index, const std::string& name)
+{
+    if (index < 0 || index >= GetMarkerCount())
+        return;
+    SetMarkerName(m_markers[static_cast<size_t>(index)], name.c_str());
+    SetModifiedFlag();
+}
+
+std::string CMireltaDoc::GetMarkerName(int index) const
+{
+    return index >= 0 && index < GetMarkerCount() ? m_markers[static_cast<size_t>(index)].name : "";
+}
+
+uint32_t CMireltaDoc::GetMarkerPosition(int index) const
+{
+    return index >= 0 && index < GetMarkerCount() ? m_markers[static_cast<size_t>(index)].position : 0;
+}
+
+int16_t CMireltaDoc::GetMarkerType(int index) const
+{
+    return index >= 0 && index < GetMarkerCount() ? m_markers[static_cast<size_t>(index)].type
+                                                   : static_cast<int16_t>(MARKER_PLAIN);
+}

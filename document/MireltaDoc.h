@@ -1,0 +1,122 @@
+// An open file as a list of frame references: edits rearrange entries,
+// fades change per-frame numbers, markers name positions. Playback and
+// saving read the audio from the source files through the run list.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocumentBase.h"
+#include "FrameEntry.h"
+#include "MpegStream.h"
+#include "ProgressDlg.h"
+#include "Profile.h"
+#include "UserServices.h"
+
+enum : int32_t { UNDO_REMOVED = 1, UNDO_INSERTED = 2 };
+constexpr size_t kUndoDepth = 15;
+constexpr uint32_t kMaxLoadedMarkers = 100;
+
+struct UndoRecord {
+    int32_t kind = 0;
+    uint32_t start = 0;
+    uint32_t count = 0;
+    std::vector<MarkerRecord> markers;   // the whole list before the change
+    std::unique_ptr<CFrameList> frames;  // removed entries, each with its own reference
+    ~UndoRecord();
+};
+
+class CMireltaDoc : public CDocumentBase, public CMpegStream {
+public:
+    CMireltaDoc(CUserServices& services, CProfile& profile);
+    ~CMireltaDoc() override;
+
+    // Loading.
+    bool OnOpenDocument(const std::string& path);
+
+    // Read accessors.
+    uint32_t GetFrameCount() const { return m_frames.Count(); }
+    bool HasFrames() const { return !m_frames.IsEmpty(); }
+    int GetLayer() const;
+    uint16_t GetDisplayLevel(uint32_t i) const;
+    uint32_t GetTimeAt(uint32_t n) const;
+    uint32_t GetFrameSampleRate(uint32_t i) const;
+    uint16_t GetFrameMode(uint32_t i) const;
+    uint16_t GetFrameBitrate(uint32_t i) const;
+    const FrameEntry& GetEntry(uint32_t i) const { return *m_frames.Get(i); }
+    const std::vector<FrameRun>& GetRuns() const { return m_runs; }
+    void RebuildRuns();
+
+    // Edits and undo. Ranges are inclusive document frame indices; ranges
+    // reaching past the end are cut to the frame list.
+    void EraseRange(uint32_t first, uint32_t last);
+    void EraseOutside(uint32_t first, uint32_t last);
+    void Paste(const ClipBlock& block, uint32_t at);
+    void Undo();
+    size_t GetUndoCount() const { return m_undo.size(); }
+
+    // Markers.
+    void AddMarker(uint32_t position, int16_t type);
+    int FindMarkerNear(uint32_t position) const;
+    void RemoveMarkerNear(uint32_t position);
+    void GotoMarker(int index);
+    void RenameMarker(int index, const std::string& name);
+    int GetMarkerCount() const { return static_cast<int>(m_markers.size()); }
+    std::string GetMarkerName(int index) const;
+    uint32_t GetMarkerPosition(int index) const;
+    int16_t GetMarkerType(int index) const;
+    const std::vector<MarkerRecord>& GetMarkers() const { return m_markers; }
+
+    // Fades.
+    void FadeIn(uint32_t first, uint32_t last);
+    void FadeOut(uint32_t first, uint32_t last);
+    void AutoFade(uint32_t first, uint32_t last);
+    void ClearFade(uint32_t first, uint32_t last);
+    void FadeLevelDown(uint32_t first, uint32_t last);
+    void FadeLevelUp(uint32_t first, uint32_t last);
+    void SetFadeCurve(int kind) { m_fadeCurve = kind; }
+    bool IsFadeCurve(int kind) const { return m_fadeCurve == kind; }
+    static float FadeCurveValue(int kind, float x);
+
+    // Clipboard, document side.
+    void CopyToClip(ClipBlock& block, uint32_t first, uint32_t last) const;
+
+    // 2 while a play request is active: nothing may change the number or
+    // order of frames then.
+    int32_t GetPlayRequestStatus() const { return m_playRequestStatus; }
+
+    CUserServices& Services() const { return m_services; }
+
+protected:
+    void OnFrame(CFrameTable* table, uint32_t frameNumber, uint16_t level, uint64_t position, uint32_t sampleRate,
+                 uint16_t mode, uint16_t bitrate, uint16_t durationMs, uint32_t timeMs) override;
+    void OnScanEnd() override;
+    void LetUserInterfaceRun(uint32_t milliseconds) override;
+
+    int32_t m_playRequestStatus = 0;
+
+private:
+    bool ClampRange(uint32_t& first, uint32_t& last) const;
+    void DeleteFrames(uint32_t first, uint32_t last);
+    void PushUndo(int32_t kind, uint32_t start, uint32_t count);
+    void InsertSlots(uint32_t at, uint32_t count);
+    void Fade(uint32_t first, uint32_t last, bool fadeIn);
+    void StepGain(uint32_t first, uint32_t last, float delta);
+    void SetGain(FrameEntry& e, float gain);
+    float FadeDepth() const;
+    void ReleaseFrames();
+
+    CUserServices& m_services;
+    CProfile& m_profile;
+    CProgressDlg m_progress;
+    int m_fadeCurve = 0;
+    std::vector<MarkerRecord> m_markers;
+    std::vector<FrameRun> m_runs;
+    CFrameList m_frames;
+    std::deque<std::unique_ptr<UndoRecord>> m_undo;  // newest first
+    std::string m_docPath;
+    bool m_progressScaled = false;  // positions divided by 65536 for the bar
+};

@@ -1,0 +1,185 @@
+// Erase, erase outside, paste and undo, with markers following the frames.
+#include <gtest/gtest.h>
+
+#include "DocTestUtil.h"
+
+namespace {
+
+struct Edits : testing::Test {
+    CRecordingServices services;
+    CMemoryProfile profile;
+    CTableHolder table{100};
+    CTestDoc doc{services, profile};
+
+    void SetUp() override
+    {
+        ClipBlock block = MakeBlock(table.get(), Range(0, 19));
+        doc.Paste(block, 0);
+        FreeClip(block);
+        doc.Paste(block, 0);  // a freed block is empty: no effect
+    }
+    std::vector<int32_t> CutFlags() const
+    {
+        std::vector<int32_t> out;
+        for (uint32_t i = 0; i < doc.GetFrameCount(); ++i)
+            out.push_back(doc.GetEntry(i).cutFlag);
+        return out;
+    }
+};
+
+TEST_F(Edits, EraseOneFrameMarksItsNeighbours)
+{
+    ASSERT_EQ(doc.GetFrameCount(), 20u);
+    doc.EraseRange(5, 5);
+    EXPECT_EQ(doc.GetFrameCount(), 19u);
+    EXPECT_EQ(doc.GetEntry(5).sourceFrame, 6u);
+    EXPECT_EQ(doc.GetEntry(4).cutFlag, 1);
+    EXPECT_EQ(doc.GetEntry(5).cutFlag, 1);
+    EXPECT_EQ(doc.GetEntry(6).cutFlag, 0);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(services.waitDepth, 0);
+    EXPECT_EQ(doc.GetRuns().size(), 2u);
+}
+
+TEST_F(Edits, EraseEverythingAndUndo)
+{
+    doc.AddMarker(3, MARKER_CUE_IN);
+    doc.AddMarker(17, MARKER_PLAIN);
+    const auto before = Sources(doc);
+    doc.EraseRange(0, 19);
+    EXPECT_FALSE(doc.HasFrames());
+    EXPECT_EQ(doc.GetMarkerCount(), 0);
+    EXPECT_TRUE(doc.GetRuns().empty());
+    doc.Undo();
+    EXPECT_EQ(Sources(doc), before);
+    ASSERT_EQ(doc.GetMarkerCount(), 2);
+    EXPECT_EQ(doc.GetMarkerName(0), "Cue in 0");
+    EXPECT_EQ(doc.GetMarkerPosition(1), 17u);
+}
+
+TEST_F(Edits, EraseOutside)
+{
+    struct Case {
+        const char* what;
+        uint32_t first, last;
+        std::vector<uint32_t> after;
+        size_t undoSteps;
+    } cases[] = {
+        {"middle", 5, 9, Range(5, 9), 2},
+        {"range at the end: an empty step first", 15, 19, Range(15, 19), 2},
+        {"range from frame 0: only the part after", 0, 4, Range(0, 4), 1},
+        {"whole document: nothing removed", 0, 19, Range(0, 19), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestDoc d(services, profile);
+        ClipBlock block = MakeBlock(table.get(), Range(0, 19));
+        d.Paste(block, 0);
+        FreeClip(block);
+        const size_t stepsBefore = d.GetUndoCount();
+        d.EraseOutside(c.first, c.last);
+        EXPECT_EQ(Sources(d), c.after);
+        EXPECT_EQ(d.GetUndoCount() - stepsBefore, c.undoSteps);
+        EXPECT_EQ(d.GetEntry(d.GetFrameCount() - 1).cutFlag, 1);
+        for (size_t k = 0; k < c.undoSteps; ++k)
+            d.Undo();
+        EXPECT_EQ(Sources(d), Range(0, 19)) << "one undo per removed part";
+    }
+}
+
+TEST_F(Edits, SixteenErasesKeepFifteenSteps)
+{
+    const size_t base = doc.GetUndoCount();
+    ASSERT_EQ(base, 1u);
+    for (int i = 0; i < 16; ++i)
+        doc.EraseRange(0, 0);
+    EXPECT_EQ(doc.GetUndoCount(), 15u);
+    EXPECT_EQ(doc.GetFrameCount(), 4u);
+    for (int i = 0; i < 15; ++i)
+        doc.Undo();
+    EXPECT_EQ(doc.GetFrameCount(), 19u) << "the oldest erase is gone for good";
+    EXPECT_TRUE(services.messages.empty());
+    doc.Undo();
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "Undo-Buffer is empty.");
+    EXPECT_EQ(doc.GetFrameCount(), 19u);
+}
+
+TEST_F(Edits, MarkersFollowEraseAndComeBackWithUndo)
+{
+    doc.AddMarker(2, MARKER_PLAIN);
+    doc.AddMarker(7, MARKER_CUE_OUT);
+    doc.AddMarker(12, MARKER_CUE_IN);
+    doc.RenameMarker(1, "inside");
+    doc.EraseRange(5, 9);
+    ASSERT_EQ(doc.GetMarkerCount(), 2);
+    EXPECT_EQ(doc.GetMarkerPosition(0), 2u);
+    EXPECT_EQ(doc.GetMarkerPosition(1), 7u) << "12 moves down by 5";
+    doc.AddMarker(1, MARKER_PLAIN);
+    doc.Undo();
+    ASSERT_EQ(doc.GetMarkerCount(), 3) << "a marker added after the erase goes with its undo";
+    EXPECT_EQ(doc.GetMarkerName(1), "inside");
+    EXPECT_EQ(doc.GetMarkerType(1), MARKER_CUE_OUT);
+    EXPECT_EQ(doc.GetMarkerPosition(2), 12u);
+}
+
+TEST_F(Edits, PasteMovesMarkersAtAndBehindTheInsertionPoint)
+{
+    doc.AddMarker(9, MARKER_PLAIN);
+    doc.AddMarker(10, MARKER_PLAIN);
+    ClipBlock block = MakeBlock(table.get(), {50, 51, 52});
+    doc.Paste(block, 10);
+    EXPECT_EQ(doc.GetMarkerPosition(0), 9u);
+    EXPECT_EQ(doc.GetMarkerPosition(1), 13u);
+    EXPECT_EQ(doc.GetEntry(10).sourceFrame, 50u);
+    EXPECT_EQ(doc.GetEntry(10).cutFlag, 1);
+    EXPECT_EQ(doc.GetEntry(12).cutFlag, 1);
+    EXPECT_EQ(services.waitDepth, 0);
+
+    doc.Paste(block, 10);  // the same block again: a second, independent copy
+    EXPECT_EQ(doc.GetFrameCount(), 26u);
+    FreeClip(block);
+    EXPECT_EQ(doc.GetEntry(13).sourceFrame, 50u);
+    doc.Undo();
+    doc.Undo();
+    EXPECT_EQ(Sources(doc), Range(0, 19));
+    EXPECT_EQ(doc.GetMarkerPosition(1), 10u);
+}
+
+TEST_F(Edits, NothingChangesWhilePlaying)
+{
+    doc.SetPlayRequest(2);
+    ClipBlock block = MakeBlock(table.get(), {1});
+    doc.EraseRange(0, 3);
+    doc.EraseOutside(2, 3);
+    doc.Paste(block, 0);
+    doc.Undo();
+    FreeClip(block);
+    EXPECT_EQ(doc.GetFrameCount(), 20u);
+    EXPECT_TRUE(services.messages.empty());
+    doc.FadeLevelDown(0, 3);  // levels may change during playback
+    EXPECT_LT(doc.GetEntry(0).gain, 1.0f);
+    doc.SetPlayRequest(0);
+}
+
+TEST_F(Edits, RangesPastTheEndAreCutToTheList)
+{
+    // A view's selection can outlive frames another window erased.
+    doc.EraseRange(25, 30);
+    EXPECT_EQ(doc.GetFrameCount(), 20u);
+    doc.EraseRange(18, 400);
+    EXPECT_EQ(doc.GetFrameCount(), 18u);
+    doc.EraseOutside(10, 1000);
+    EXPECT_EQ(Sources(doc), Range(10, 17));
+    doc.FadeOut(0, 5000);
+    EXPECT_FLOAT_EQ(doc.GetEntry(7).gain, 0.98f);
+    ClipBlock block = MakeBlock(table.get(), {90});
+    doc.Paste(block, 9999);
+    FreeClip(block);
+    EXPECT_EQ(doc.GetEntry(8).sourceFrame, 90u) << "pasted at the end";
+    ClipBlock copy;
+    doc.CopyToClip(copy, 50, 60);
+    EXPECT_EQ(copy.count, 0u);
+}
+
+} // namespace

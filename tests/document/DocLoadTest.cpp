@@ -1,0 +1,216 @@
+// Loading files into documents, the progress arithmetic and the clipboard.
+#include <gtest/gtest.h>
+
+#include "Clipboard.h"
+#include "DocTestUtil.h"
+#include "RiffBuilder.h"
+#include "TestUtil.h"
+
+namespace {
+
+struct Loading : testing::Test {
+    CRecordingServices services;
+    CMemoryProfile profile;
+};
+
+std::vector<uint8_t> MarkChunk(const std::vector<MarkerRecord>& markers)
+{
+    std::vector<uint8_t> out(markers.size() * kMarkerRecordBytes);
+    for (size_t i = 0; i < markers.size(); ++i)
+        EncodeMarkerRecord(markers[i], out.data() + i * kMarkerRecordBytes);
+    return out;
+}
+
+MarkerRecord Marker(uint32_t position, int16_t type, int16_t number, const char* name)
+{
+    MarkerRecord m{};
+    m.position = position;
+    m.type = type;
+    m.number = number;
+    SetMarkerName(m, name);
+    return m;
+}
+
+TEST_F(Loading, PlainFileBecomesFrames)
+{
+    const std::string path = FixturePath("mpeg1-l3-44100-joint-128k.mp3");
+    CTestDoc doc(services, profile);
+    CRecordingView view;
+    doc.AddView(&view);
+    doc.SetFadeCurve(2);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_EQ(services.progressTitles.size(), 1u);
+    EXPECT_EQ(services.progressTitles[0], "Loading " + path);
+    EXPECT_EQ(services.progressHigh, 17135 * 8);
+    EXPECT_TRUE(services.progressShown);
+    doc.Scan();
+    EXPECT_FALSE(services.progressShown);
+    EXPECT_TRUE(services.messages.empty());
+    ASSERT_EQ(doc.GetFrameCount(), 41u);
+    EXPECT_EQ(doc.GetEntry(0).cutFlag, 1);
+    EXPECT_EQ(doc.GetEntry(1).cutFlag, 0);
+    EXPECT_EQ(doc.GetEntry(40).cutFlag, 1);
+    ASSERT_EQ(doc.GetRuns().size(), 1u);
+    EXPECT_EQ(doc.GetRuns()[0].count, 41u);
+    EXPECT_EQ(doc.GetEntry(0).table->GetPath(), path);
+    EXPECT_TRUE(doc.IsFadeCurve(0));
+    EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_EQ(doc.GetTitle(), "mpeg1-l3-44100-joint-128k.mp3");
+    EXPECT_EQ(services.recent, std::vector<std::string>{path});
+    EXPECT_EQ(view.updates, 1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetUndoCount(), 0u) << "loading pushes no undo step";
+    // The total time is the stream's running time.
+    const FrameEntry& last = doc.GetEntry(40);
+    EXPECT_EQ(doc.GetTimeAt(41), last.table->GetTime(last.sourceFrame));
+    doc.RemoveView(&view);
+}
+
+TEST_F(Loading, FailuresShowTheirMessages)
+{
+    {
+        CTestDoc doc(services, profile);
+        EXPECT_FALSE(doc.OnOpenDocument("/nonexistent/a.mp3"));
+        ASSERT_EQ(services.messages.size(), 1u);
+        EXPECT_EQ(services.messages[0].text, "/nonexistent/a.mp3\ncan't open!");
+        EXPECT_EQ(services.messages[0].icon, MessageIcon::Warning);
+    }
+    {
+        const std::string path = FixturePath("mpeg1-l2-44100-stereo-192k.mp2");
+        CTestDoc doc(services, profile);
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        doc.Scan();
+        EXPECT_FALSE(doc.HasFrames());
+        ASSERT_EQ(services.messages.size(), 2u);
+        EXPECT_EQ(services.messages[1].text, path + " has a bad format.");
+    }
+}
+
+TEST_F(Loading, MarkersComeFromTheMarkChunk)
+{
+    const auto syn1 = Syn1Records({FrameInfo{0, 44100, 26, 150, 1, 128, 26}, FrameInfo{3336, 44100, 52, 160, 1, 128, 26}});
+    MarkerRecord noZero = Marker(1, MARKER_CUE_OUT, 7, "");
+    std::memset(noZero.name, 'z', sizeof noZero.name);
+    auto marks = MarkChunk({Marker(0, MARKER_CUE_IN, 3, "Intro"), noZero});
+    marks.resize(250, 0xEE);  // 34 bytes that are not a whole record
+    CTempFile file("m.wav", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"syn1", syn1}, {"mark", marks}}));
+    CTestDoc doc(services, profile);
+    ASSERT_TRUE(doc.OnOpenDocument(file.Path()));
+    doc.Scan();
+    ASSERT_EQ(doc.GetMarkerCount(), 2);
+    EXPECT_EQ(doc.GetMarkerName(0), "Intro");
+    EXPECT_EQ(doc.GetMarkers()[0].number, 3);
+    EXPECT_EQ(doc.GetMarkerType(1), MARKER_CUE_OUT);
+    EXPECT_EQ(doc.GetMarkerName(1), std::string(99, 'z'));
+    EXPECT_EQ(services.uiRuns, 1) << "the records' release lets the user interface run";
+    ASSERT_EQ(doc.GetFrameCount(), 2u);
+    EXPECT_EQ(doc.GetEntry(1).Level(), 160);
+
+    std::vector<MarkerRecord> many;
+    for (int i = 0; i < 120; ++i)
+        many.push_back(Marker(static_cast<uint32_t>(i), MARKER_PLAIN, static_cast<int16_t>(i), "m"));
+    CTempFile big("b.wav", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"syn1", syn1}, {"mark", MarkChunk(many)}}));
+    CTestDoc full(services, profile);
+    ASSERT_TRUE(full.OnOpenDocument(big.Path()));
+    full.Scan();
+    EXPECT_EQ(full.GetMarkerCount(), 100);
+}
+
+TEST_F(Loading, FilesOfMoreThan2To31BitsReportScaledProgress)
+{
+    // A sparse file of 300 MB: the records lie in front, the size decides.
+    const uint64_t size = 300ull << 20;
+    const auto syn1 = Syn1Records({FrameInfo{(size - 1000) * 8, 44100, 26, 150, 1, 128, 26}});
+    CTempFile file("big.wav", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"syn1", syn1}}));
+    ASSERT_EQ(truncate(file.Path().c_str(), static_cast<off_t>(size)), 0);
+    CTestDoc doc(services, profile);
+    ASSERT_TRUE(doc.OnOpenDocument(file.Path()));
+    EXPECT_EQ(services.progressHigh, static_cast<int32_t>(size * 8 / 65536));
+    services.now += 1;  // a new second, so the step shows
+    doc.Scan();
+    ASSERT_FALSE(services.progressPositions.empty());
+    EXPECT_EQ(services.progressPositions.back(), static_cast<int32_t>((size - 1000) * 8 / 65536));
+}
+
+TEST(ProgressDlg, ChangesAtMostOncePerSecond)
+{
+    CRecordingServices services;
+    CProgressDlg progress(services);
+    progress.Start(0, 1000, "Loading x");
+    const size_t shown = services.progressPositions.size();
+    progress.Step(100);
+    EXPECT_EQ(services.progressPositions.size(), shown) << "same second: nothing changes";
+    services.now += 1;
+    progress.Step(0);
+    EXPECT_EQ(services.lastElapsed, "00:00:01");
+    EXPECT_EQ(services.lastRemaining, "") << "at the start position the remaining time stays empty";
+    services.now += 9;
+    progress.Step(250);  // a quarter in 10 s: 30 s to go
+    EXPECT_EQ(services.lastElapsed, "00:00:10");
+    EXPECT_EQ(services.lastRemaining, "00:00:30");
+    services.now += 3600;
+    progress.Step(500);
+    EXPECT_EQ(services.lastElapsed, "01:00:10");
+    EXPECT_EQ(services.lastRemaining, "01:00:10");
+    EXPECT_EQ(CProgressDlg::FormatSpan(3 * 3600 + 61), "03:01:01");
+}
+
+struct Clip : testing::Test {
+    CRecordingServices services;
+    CMemoryProfile profile;
+    CInProcessClipboard clipboard;
+};
+
+TEST_F(Clip, FramesOutliveTheDocumentTheyCameFrom)
+{
+    auto source = std::make_unique<CTestDoc>(services, profile);
+    const std::string path = FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3");
+    ASSERT_TRUE(source->OnOpenDocument(path));
+    source->Scan();
+    CopyToClipboard(*source, clipboard, 10, 14);
+    CopyToClipboard(*source, clipboard, 3, 3);  // replaces the first block
+    ASSERT_EQ(clipboard.OurBlock()->count, 1u);
+    CopyToClipboard(*source, clipboard, 10, 14);
+    source.reset();
+
+    CTestDoc target(services, profile);
+    EXPECT_EQ(PasteFromClipboard(target, clipboard, 0), 5u) << "an empty document skips the layer check";
+    EXPECT_EQ(PasteFromClipboard(target, clipboard, 5), 5u);
+    EXPECT_EQ(target.GetUndoCount(), 2u) << "each paste is one undo step";
+    ASSERT_EQ(target.GetFrameCount(), 10u);
+    EXPECT_EQ(target.GetEntry(0).table->GetPath(), path);
+    EXPECT_EQ(target.GetEntry(0).sourceFrame, 10u);
+    EXPECT_EQ(target.GetEntry(9).sourceFrame, 14u);
+    EXPECT_EQ(target.GetTimeAt(10), 10u * 24) << "48 kHz frames of 24 ms, measured in the source table";
+}
+
+TEST_F(Clip, DifferentLayersAreRefused)
+{
+    CTableHolder layer2(10, 100, LAYER_II);
+    CTableHolder layer3(10, 100, LAYER_III);
+    CTestDoc other(services, profile);
+    ClipBlock block = MakeBlock(layer2.get(), {0, 1}, LAYER_II);
+    other.Paste(block, 0);
+    FreeClip(block);
+    ASSERT_EQ(other.GetLayer(), LAYER_II);
+
+    CTestDoc doc(services, profile);
+    ClipBlock three = MakeBlock(layer3.get(), {0, 1, 2});
+    doc.Paste(three, 0);
+    FreeClip(three);
+    CopyToClipboard(doc, clipboard, 0, 2);
+    EXPECT_EQ(clipboard.OurBlock()->layer, LAYER_III);
+    EXPECT_EQ(PasteFromClipboard(other, clipboard, 0), 0u);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "Different MPEG-Layer\ncan\u00B4t insert");
+    EXPECT_EQ(other.GetFrameCount(), 2u);
+    EXPECT_EQ(PasteFromClipboard(doc, clipboard, 3), 3u) << "the block is still there for its own layer";
+
+    CTestDoc empty(services, profile);
+    ClipBlock nothing;
+    empty.CopyToClip(nothing, 0, 0);
+    EXPECT_EQ(nothing.count, 0u);
+    EXPECT_EQ(nothing.frames, nullptr);
+}
+
+} // namespace
