@@ -54,6 +54,7 @@ void CMireltaDoc::OnScanEnd()
                               MessageButtons::Ok);
     }
     m_fadeCurve = 0;
+    m_loadedPlain = GetForm() != StreamForm::RiffWave;
     SetPathName(m_docPath);
     m_services.AddToRecentFiles(m_docPath);
     RebuildRuns();

@@ -15,6 +15,8 @@
 #include "ProgressDlg.h"
 #include "Profile.h"
 #include "UserServices.h"
+#include "Writer.h"
+#include "WriterSource.h"
 
 enum : int32_t { UNDO_REMOVED = 1, UNDO_INSERTED = 2 };
 constexpr size_t kUndoDepth = 15;
@@ -29,7 +31,7 @@ struct UndoRecord {
     ~UndoRecord();
 };
 
-class CMireltaDoc : public CDocumentBase, public CMpegStream {
+class CMireltaDoc : public CDocumentBase, public CMpegStream, public CWriterSource {
 public:
     CMireltaDoc(CUserServices& services, CProfile& profile);
     ~CMireltaDoc() override;
@@ -81,6 +83,18 @@ public:
     bool IsFadeCurve(int kind) const { return m_fadeCurve == kind; }
     static float FadeCurveValue(int kind, float x);
 
+    // Saving. The platform's Save writes the kind of file that was loaded;
+    // Save As asks before replacing a file and before dropping markers.
+    bool OnSaveDocument(const std::string& path);
+    bool SaveDocument(const std::string& path, OutputKind kind, bool askOverwrite);
+    const WriteReport& GetLastWriteReport() const { return m_lastWrite; }
+    bool LoadedPlainStream() const { return m_loadedPlain; }
+
+    // The writer's queries.
+    bool GetNextRun(std::string& path, uint64_t& fromPos, uint64_t& toPos, uint64_t& readStart) override;
+    const FrameRun* CurrentRun() const override;
+    int16_t GetFrameLevel(uint32_t index, uint16_t* sourceLevel) override;
+
     // Clipboard, document side.
     void CopyToClip(ClipBlock& block, uint32_t first, uint32_t last) const;
 
@@ -119,4 +133,7 @@ private:
     std::deque<std::unique_ptr<UndoRecord>> m_undo;  // newest first
     std::string m_docPath;
     bool m_progressScaled = false;  // positions divided by 65536 for the bar
+    bool m_loadedPlain = true;      // a plain stream, not RIFF with a frame index
+    size_t m_writeRun = 0;          // the writer's cursor in the run list
+    WriteReport m_lastWrite;
 };

@@ -8,6 +8,11 @@ const char* EnglishString(int id)
     case IDS_UNDO_EMPTY: return "Undo-Buffer is empty.";
     case IDS_CANT_OPEN: return "%1\ncan't open!";
     case IDS_LOADING: return "Loading ";
+    case IDS_CONTAINS_MARKERS: return " contains markers.\nIf you save in plain MPEG, they will be lost!\nOk to continue?";
+    case IDS_ALREADY_EXISTS: return "\nalready exists.\nOk to overwrite?";
+    case IDS_SAVING: return "Saving ";
+    case IDS_RAW_BITSTREAM: return "raw bitstream";
+    case IDS_RIFF_BITSTREAM: return "riff bitstream";
     default: return "";
     }
 }

@@ -100,6 +100,11 @@ uint16_t ComputeFrameBits(FrameHeader& h)
     if (h.ID > 1 || (h.layer != LAYER_III && h.layer != LAYER_II) || h.bitrate_index > 15 ||
         h.sampling_frequency > 2)
         return 0;
+    // MPEG-2.5 exists for Layer III only. Its Layer II frames would run to
+    // 2880 bytes, longer than the reader keeps ahead of itself, and a walk
+    // would stop at the first one.
+    if (h.not_mpeg25 == 0 && h.layer != LAYER_III)
+        return 0;
     int32_t bitsPerSecond = BitrateKbps(h) * 1000;
     if (bitsPerSecond <= 0)
         return 0;

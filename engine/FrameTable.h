@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChunkArray.h"
+#include "InputFile.h"
 
 // One reported Layer III frame. On disk it is a "syn1" record (24 bytes,
 // little-endian, fields in the order position, level, sampleRate, mode,
@@ -44,6 +45,10 @@ public:
     void Release(uint32_t n);
     uint32_t UseCount() const { return m_useCount; }
 
+    // The open source file every later read of these frames goes through.
+    void SetSource(std::shared_ptr<const CSourceFile> source) { m_source = std::move(source); }
+    const std::shared_ptr<const CSourceFile>& GetSource() const { return m_source; }
+
     void SetPath(const std::string& path) { m_path = path; }
     const std::string& GetPath() const { return m_path; }
     void SetLayerCode(uint16_t code) { m_layerCode = code; }
@@ -71,6 +76,7 @@ private:
     std::vector<std::unique_ptr<FrameInfo[]>> m_blocks;
     uint32_t m_useCount = 0;
     std::string m_path;
+    std::shared_ptr<const CSourceFile> m_source;
     uint16_t m_layerCode = 0;
     uint16_t m_versionCode = 0;
 };

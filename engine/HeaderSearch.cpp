@@ -20,21 +20,22 @@ int32_t BufferedAhead(const MpegParser* p, int32_t reserve)
 }
 
 // A header that does not stand where the previous frame ended is taken only
-// when the bits right behind its frame could begin another frame. Without this, a
-// 1-bit in front of a real header (the last bit of a tag, a run of 0xFF)
-// joins its sync pattern one bit early and reads as a valid Layer II header,
-// whose length then swallows the real frames behind it. Frames that follow
-// their predecessor directly are not checked, so a walk through an intact
-// stream never pays for this; when the next frame's place is not buffered
-// (the end of the file), the header is taken as it is.
-bool SuccessorMayFollow(const MpegParser* p, int32_t remaining)
+// when the bits right behind its frame could begin another frame. Without
+// this, a 1-bit in front of a real header (the last bit of a tag, a run of
+// 0xFF) joins its sync pattern one bit early and reads as a valid Layer II
+// header, whose length then swallows the real frames behind it. Frames that
+// follow their predecessor directly are not checked, so a walk through an
+// intact stream never pays for this. Until the next frame's place is
+// buffered more input is needed; at the end of the input the header is
+// taken as it is, so which frames a file has never depends on how it is read.
+int CheckSuccessor(const MpegParser* p, int32_t remaining)
 {
     const int32_t frameBits = p->header.frame_bits;
     if (remaining < frameBits + 11)
-        return true;
+        return p->endOfInput ? PARSE_FRAME_READY : PARSE_NEED_INPUT;
     BitCursor probe = p->cursor;
     SkipBits(probe, frameBits);
-    return ReadBits(probe, 11) == kSyncPattern;
+    return ReadBits(probe, 11) == kSyncPattern ? PARSE_FRAME_READY : PARSE_CALL_AGAIN;
 }
 
 } // namespace
@@ -89,9 +90,11 @@ int SyncToFrame(MpegParser* p)
         const auto remaining = static_cast<int32_t>(static_cast<uint32_t>(p->bufferedEnd - p->streamPosition));
         if (remaining < static_cast<int32_t>(p->header.frame_bits))
             return PARSE_NEED_INPUT;
-        if (p->streamPosition == p->expectedPosition || SuccessorMayFollow(p, remaining))
+        if (p->streamPosition == p->expectedPosition)
             return PARSE_FRAME_READY;
-        r = PARSE_CALL_AGAIN;
+        r = CheckSuccessor(p, remaining);
+        if (r != PARSE_CALL_AGAIN)
+            return r;
     }
     if (r == PARSE_CALL_AGAIN) {
         SkipBits(p->cursor, 1);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::unique_ptr<CDiskFile> CDiskFile::OpenRead(const std::string& path)
 {
@@ -81,5 +84,53 @@ bool CMemoryFile::Seek(uint64_t bytePosition)
     if (bytePosition > m_size)
         return false;
     m_position = static_cast<size_t>(bytePosition);
+    return true;
+}
+
+std::shared_ptr<CSourceFile> CSourceFile::Open(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    return std::shared_ptr<CSourceFile>(new CSourceFile(fd));
+}
+
+CSourceFile::~CSourceFile()
+{
+    ::close(m_fd);
+}
+
+long CSourceFile::ReadAt(uint64_t offset, void* buffer, uint32_t bytes) const
+{
+    uint32_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(m_fd, static_cast<char*>(buffer) + done, bytes - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0)
+            return done ? static_cast<long>(done) : -1;
+        if (got == 0)
+            break;
+        done += static_cast<uint32_t>(got);
+    }
+    return static_cast<long>(done);
+}
+
+uint64_t CSourceFile::Size() const
+{
+    struct stat st;
+    return ::fstat(m_fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+long CSourceReader::Read(void* buffer, uint32_t bytes)
+{
+    const long got = m_file->ReadAt(m_position, buffer, bytes);
+    if (got > 0)
+        m_position += static_cast<uint64_t>(got);
+    return got;
+}
+
+bool CSourceReader::Seek(uint64_t bytePosition)
+{
+    m_position = bytePosition;
     return true;
 }

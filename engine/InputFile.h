@@ -41,6 +41,36 @@ private:
     std::FILE* m_file;
 };
 
+// A source file held open for as long as frames refer to it. Every read
+// goes through this handle, so the frames keep their audio even after the
+// path has been replaced, as when a document is saved over its own file.
+class CSourceFile {
+public:
+    static std::shared_ptr<CSourceFile> Open(const std::string& path);
+    ~CSourceFile();
+    CSourceFile(const CSourceFile&) = delete;
+    CSourceFile& operator=(const CSourceFile&) = delete;
+    long ReadAt(uint64_t offset, void* buffer, uint32_t bytes) const;
+    uint64_t Size() const;
+
+private:
+    explicit CSourceFile(int fd) : m_fd(fd) {}
+    int m_fd;
+};
+
+// One reader's position over a shared source file.
+class CSourceReader : public CInputFile {
+public:
+    explicit CSourceReader(std::shared_ptr<const CSourceFile> file) : m_file(std::move(file)) {}
+    long Read(void* buffer, uint32_t bytes) override;
+    bool Seek(uint64_t bytePosition) override;
+    uint64_t Size() override { return m_file->Size(); }
+
+private:
+    std::shared_ptr<const CSourceFile> m_file;
+    uint64_t m_position = 0;
+};
+
 // A read-only view of bytes held by the caller (tests, fuzzing).
 class CMemoryFile : public CInputFile {
 public:

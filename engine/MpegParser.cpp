@@ -14,7 +14,8 @@ MpegParser* CreateParser(uint32_t inputBufferBytes)
         return nullptr;
     p->ring = new (std::nothrow) uint8_t[ringSize]();
     p->scratch = new (std::nothrow) uint8_t[kScratchBytes]();
-    if (!p->ring || !p->scratch) {
+    p->reservoir = new (std::nothrow) uint8_t[kReservoirBytes]();
+    if (!p->ring || !p->scratch || !p->reservoir) {
         FreeParser(p);
         return nullptr;
     }
@@ -30,6 +31,7 @@ void FreeParser(MpegParser* p)
         return;
     delete[] p->ring;
     delete[] p->scratch;
+    delete[] p->reservoir;
     delete p;
 }
 
@@ -51,10 +53,15 @@ int ReadInput(MpegParser* p, CInputFile* file)
     }
     bytes = std::min<uint32_t>(bytes, 65535);
     const long got = file->Read(from, bytes);
-    if (got <= 0)
+    if (got <= 0) {
+        p->endOfInput = true;
         return 0;
+    }
     p->writePointer = from + got > last ? first : from + got;
     p->bufferedEnd += 8 * static_cast<uint64_t>(got);
+    // Known from the size, not from a short read, so that it does not
+    // depend on how the input hands out its bytes.
+    p->endOfInput = p->bufferedEnd / 8 >= file->Size();
     return 1;
 }
 
@@ -67,8 +74,12 @@ void Reseek(MpegParser* p, CInputFile* file, uint64_t bytePosition)
     file->Seek(bytePosition);
     p->streamPosition = p->bufferedEnd = bytePosition * 8;
     p->writePointer = p->cursor.pointer;
+    p->endOfInput = false;
     p->cursor.bitsLeft = 8;
     p->cursor.count = 0;
+    // The main data before this point is not continuous with what follows.
+    p->reservoirWrite = 0;
+    p->reservoirFill = 0;
 }
 
 int ParseFrame(MpegParser* p)
@@ -87,8 +98,11 @@ int ParseFrame(MpegParser* p)
     p->mode = h.mode;
 
     int status = PARSE_FRAME_READY;
-    if (h.layer == LAYER_III)
+    if (h.layer == LAYER_III) {
         status = ParseSideInfo(p);
+        if (p->repacking)
+            status = KeepMainData(p);
+    }
 
     p->frameCursor = p->cursor;
     SkipBits(p->cursor, h.frame_bits);

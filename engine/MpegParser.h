@@ -49,6 +49,7 @@ constexpr uint32_t kMaxInputRing = 60000;
 constexpr uint32_t kScratchBytes = 1800;
 constexpr uint32_t kRingGuardBytes = 2048;     // kept behind the cursor
 constexpr uint64_t kReadAheadBits = 16000;     // no read while this much is buffered
+constexpr uint32_t kReservoirBytes = 17100;    // main data of the frames since the last Reseek
 constexpr unsigned kHeaderItems = 15;
 constexpr unsigned kGranuleItems = 16;
 
@@ -60,6 +61,7 @@ struct MpegParser {
     uint32_t ringSize;            // 8000..60000
     uint8_t* writePointer;        // nullptr until the first read
     uint64_t bufferedEnd;         // bit position just past the last byte read
+    bool endOfInput;              // everything up to the end of the input is buffered
     BitCursor cursor;
     uint64_t streamPosition;      // bit position of the cursor
 
@@ -82,6 +84,18 @@ struct MpegParser {
     uint16_t sideInfoEnd;         // bits from the frame's first bit to its main data
     uint16_t mainDataBits;
     uint16_t granuleBits;         // sum of part2_3_length
+    uint8_t* frameBytes;          // the frame's first byte, in the ring or the scratch copy
+
+    // Re-packing mode: the main-data bytes of the frames parsed since the
+    // last Reseek, in stream order, so that a frame's data can be taken out
+    // whole wherever its main_data_begin points.
+    bool repacking;
+    uint64_t rangeFrom;           // bit position of the run's first frame
+    uint64_t rangeTo;             // bit position of the run's last frame
+    uint8_t* reservoir;           // kReservoirBytes ring
+    uint32_t reservoirWrite;      // next byte to write
+    uint32_t reservoirFill;       // bytes held, at most kReservoirBytes
+    uint16_t lastSlotLength;      // main-data bytes of the frame just parsed
 };
 
 MpegParser* CreateParser(uint32_t inputBufferBytes);
@@ -97,5 +111,21 @@ int SyncToFrame(MpegParser* parser);
 // Side information, used by ParseFrame and by the code that rewrites frames.
 void BuildHeaderSyntax(MpegParser* parser);
 void BuildGranuleSyntax(MpegParser* parser, unsigned granule, unsigned channel);
+void BuildHeaderSyntax(SyntaxItem* table, FrameHeader& header);
+void BuildGranuleSyntax(SyntaxItem* table, GranuleInfo& granule, const uint16_t* lsf);
 int ParseSideInfo(MpegParser* parser);
 uint16_t FrameLevel(const FrameHeader& header, const SideInfo& side);
+
+// Re-packing mode. In it ParseFrame keeps every Layer III frame's main data
+// and returns PARSE_CALL_AGAIN for frames before the run's first frame, which
+// only feed the reservoir.
+void SetRepacking(MpegParser* parser, bool on);
+void SetRunBounds(MpegParser* parser, uint64_t from, uint64_t to);
+// Copies the frame just parsed, byte-aligned (frame_bits / 8 bytes).
+void CopyFrameBytes(const MpegParser* parser, uint8_t* out);
+// Copies `count` bytes of the current frame's main data, which begins
+// main_data_begin bytes before its own slot. False when the reservoir does
+// not reach back that far (the data lies before the last Reseek) or the data
+// would run past the frame's own slot.
+bool CopyFrameData(const MpegParser* parser, uint8_t* out, uint32_t count);
+int KeepMainData(MpegParser* parser);

@@ -38,6 +38,7 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
     if (!m_table)
         return false;
     m_tableOwned = true;
+    m_table->SetSource(CSourceFile::Open(path));
 
     if (auto probe = CDiskFile::OpenRead(path))
         m_fileSizeBits = probe->Size() * 8;

@@ -199,6 +199,16 @@ bool CRiffFile::WriteData(const void* bytes, uint32_t count)
     return Write(bytes, count);
 }
 
+bool CRiffFile::WriteAt(uint64_t offset, const void* bytes, uint32_t count)
+{
+    if (!m_writer)
+        return false;
+    const uint64_t back = m_writer->Tell();
+    if (!m_writer->Seek(offset) || !Write(bytes, count) || !m_writer->Seek(back))
+        m_writeFailed = true;
+    return !m_writeFailed;
+}
+
 // The "data" chunk is recorded with its length rounded up to a multiple of 4
 // (zero bytes fill the gap, so the file holds what its sizes claim), and the
 // RIFF size is the file length less 8.

@@ -68,6 +68,8 @@ public:
     bool EndChunk();
     bool BeginData();
     bool WriteData(const void* bytes, uint32_t count);
+    // Overwrites bytes written earlier (a chunk body known only at the end).
+    bool WriteAt(uint64_t offset, const void* bytes, uint32_t count);
     uint64_t WritePosition();
 
     // Finishes a file being written, then closes. Returns false when any

@@ -26,8 +26,11 @@ SyntaxItem Always(uint8_t bits, uint16_t* destination)
 //   L copyright  M original_home  N emphasis  Q crc_check (protection_bit 0)
 void BuildHeaderSyntax(MpegParser* p)
 {
-    FrameHeader& h = p->header;
-    SyntaxItem* t = p->headerSyntax;
+    BuildHeaderSyntax(p->headerSyntax, p->header);
+}
+
+void BuildHeaderSyntax(SyntaxItem* t, FrameHeader& h)
+{
     t[0] = Always(11, &h.syncword);
     t[1] = Always(1, &h.not_mpeg25);
     t[2] = Always(1, &h.ID);
@@ -49,10 +52,12 @@ void BuildHeaderSyntax(MpegParser* p)
 // low-sampling-frequency widths when LSF is 1).
 void BuildGranuleSyntax(MpegParser* p, unsigned granule, unsigned channel)
 {
-    GranuleInfo& g = p->side.gr[granule][channel];
-    const uint16_t* lsf = &p->lsf;
+    BuildGranuleSyntax(p->granuleSyntax, p->side.gr[granule][channel], &p->lsf);
+}
+
+void BuildGranuleSyntax(SyntaxItem* t, GranuleInfo& g, const uint16_t* lsf)
+{
     const uint16_t* ws = &g.window_switching_flag;
-    SyntaxItem* t = p->granuleSyntax;
     t[0] = Always(12, &g.part2_3_length);
     t[1] = Always(9, &g.big_values);
     t[2] = Always(8, &g.global_gain);
@@ -86,6 +91,7 @@ int ParseSideInfo(MpegParser* p)
         std::memcpy(p->scratch + head, p->cursor.first, span - head);
         bytes = p->scratch;
     }
+    p->frameBytes = bytes;
 
     LinearBitCursor& c = p->linear;
     Init(c, bytes, bytes + span);

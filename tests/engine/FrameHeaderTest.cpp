@@ -82,6 +82,7 @@ TEST(FrameHeader, InvalidHeadersHaveNoLength)
         {"reserved layer", 1, 1, LAYER_RESERVED, 9, 0},
         {"Layer I", 1, 1, LAYER_I, 9, 0},
         {"not_mpeg25 0 with ID 1", 0, 1, LAYER_III, 9, 0},
+        {"MPEG-2.5 Layer II", 0, 0, LAYER_II, 14, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,29 @@
+// mirelta-cli: the command-line front end of Mirelta. The first argument
+// names a command from the table in Commands.cpp; the rest belong to it.
+#include <cstdio>
+#include <string_view>
+
+#include "Commands.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    const std::string_view first = argv[1];
+    if (first == "-h" || first == "--help") {
+        PrintUsage(stdout);
+        return FinishOutput(kExitOk);
+    }
+    if (first.size() > 1 && first.front() == '-') {
+        std::fprintf(stderr, "%s: unknown option '%s'\nTry '%s --help'.\n", kProgramName, argv[1], kProgramName);
+        return kExitUsage;
+    }
+    const CliCommand* command = FindCommand(first);
+    if (!command) {
+        std::fprintf(stderr, "%s: unknown command '%s'\nTry '%s --help'.\n", kProgramName, argv[1], kProgramName);
+        return kExitUsage;
+    }
+    return RunCommand(*command, argc - 2, argv + 2);
+}

@@ -1,0 +1,76 @@
+// Saving: the document's answers to the writer, and the questions asked
+// before a file is replaced or markers are dropped.
+#include <sys/stat.h>
+
+#include "MireltaDoc.h"
+#include "Strings.h"
+
+bool CMireltaDoc::GetNextRun(std::string& path, uint64_t& fromPos, uint64_t& toPos, uint64_t& readStart)
+{
+    if (m_writeRun >= m_runs.size())
+        return false;
+    const FrameRun& run = m_runs[m_writeRun++];
+    path = run.table->GetPath();
+    fromPos = run.table->GetPosition(run.firstSource);
+    toPos = run.table->GetPosition(run.lastSource);
+    readStart = fromPos;
+    return true;
+}
+
+const FrameRun* CMireltaDoc::CurrentRun() const
+{
+    return m_writeRun > 0 && m_writeRun <= m_runs.size() ? &m_runs[m_writeRun - 1] : nullptr;
+}
+
+int16_t CMireltaDoc::GetFrameLevel(uint32_t index, uint16_t* sourceLevel)
+{
+    m_progress.Step(static_cast<int32_t>(index));
+    if (index >= m_frames.Count())
+        return -1;
+    const FrameEntry& e = *m_frames.Get(index);
+    if (sourceLevel)
+        *sourceLevel = e.SourceLevel();
+    return e.Level();
+}
+
+bool CMireltaDoc::OnSaveDocument(const std::string& path)
+{
+    return SaveDocument(path, m_loadedPlain ? OutputKind::RawBitstream : OutputKind::RiffBitstream, false);
+}
+
+bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool askOverwrite)
+{
+    if (!HasFrames())
+        return false;
+    struct stat st;
+    if (askOverwrite && stat(path.c_str(), &st) == 0 &&
+        m_services.MessageBox(path + EnglishString(IDS_ALREADY_EXISTS), MessageIcon::Question,
+                              MessageButtons::OkCancel) != MessageAnswer::Ok)
+        return false;
+    if (kind == OutputKind::RawBitstream && !m_markers.empty() &&
+        m_services.MessageBox(GetTitle() + EnglishString(IDS_CONTAINS_MARKERS), MessageIcon::Warning,
+                              MessageButtons::OkCancel) != MessageAnswer::Ok)
+        return false;
+
+    const FrameEntry& first = *m_frames.Get(0);
+    WriteJob job{this,
+                 m_frames.Count(),
+                 kind == OutputKind::RiffBitstream ? m_markers : std::vector<MarkerRecord>{},
+                 first.table->GetVersionCode(),
+                 static_cast<uint16_t>(GetFrameMode(0) == 3 ? 1 : 2),
+                 GetFrameSampleRate(0)};
+    m_writeRun = 0;
+    m_progress.Start(0, static_cast<int32_t>(m_frames.Count()), std::string(EnglishString(IDS_SAVING)) + path);
+    m_lastWrite = WriteMpegFile(job, path, kind);
+    m_progress.Hide();
+    if (!m_lastWrite.ok) {
+        m_services.MessageBox("Cannot save " + path + ":\n" + m_lastWrite.error, MessageIcon::Error,
+                              MessageButtons::Ok);
+        return false;
+    }
+    SetModifiedFlag(false);
+    SetPathName(path);
+    m_docPath = path;
+    m_services.AddToRecentFiles(path);
+    return true;
+}

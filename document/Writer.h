@@ -1,0 +1,41 @@
+// Writes a document's frames as a new MPEG audio file: run by run from the
+// source files, each run read from a little before its first frame so that
+// the bit reservoir can be rebuilt across every cut, every frame at its
+// document level. The file is written under a temporary name in the target's
+// folder and renamed over the target only when complete.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FrameEntry.h"
+#include "WriterSource.h"
+
+enum class OutputKind { RawBitstream, RiffBitstream };
+
+struct WriteReport {
+    bool ok = false;
+    std::string error;       // why, when not ok
+    uint32_t frames = 0;
+    uint32_t stepped = 0;    // written one bit rate step higher to fit their data
+    uint32_t silenced = 0;   // data not in the source: written silent
+};
+
+class CWriterSource;
+
+struct WriteJob {
+    CWriterSource* source;
+    uint32_t frameCount;
+    std::vector<MarkerRecord> markers;  // written to RIFF output only
+    uint16_t versionCode;               // of the first frame, for the format block
+    uint16_t channels;
+    uint32_t sampleRate;
+};
+
+// How far before a run's first frame reading starts, so that the reservoir
+// holds the data the first frames refer back to (at most 511 bytes, plus
+// room for the header search to settle).
+constexpr uint64_t kPreRollBytes = 4096;
+
+WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind);

@@ -1,0 +1,61 @@
+// The source side of re-packing: every Layer III frame's main-data slot is
+// kept in a ring, so that a frame's data can be taken out whole, however far
+// back its main_data_begin points, and placed anew in the output.
+#include <algorithm>
+#include <cstring>
+
+#include "MpegParser.h"
+
+void SetRepacking(MpegParser* p, bool on)
+{
+    p->repacking = on;
+}
+
+void SetRunBounds(MpegParser* p, uint64_t from, uint64_t to)
+{
+    p->rangeFrom = from;
+    p->rangeTo = to;
+}
+
+// Byte-aligned copy of `count` bytes that start `bitOffset` bits into `src`.
+static void CopyBits(const uint8_t* src, unsigned bitOffset, uint8_t* out, uint32_t count)
+{
+    if (bitOffset == 0) {
+        std::memcpy(out, src, count);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = static_cast<uint8_t>(src[i] << bitOffset | src[i + 1] >> (8 - bitOffset));
+}
+
+void CopyFrameBytes(const MpegParser* p, uint8_t* out)
+{
+    // frameBytes holds frame_bits / 8 + 1 bytes, enough for any bit offset.
+    CopyBits(p->frameBytes, 8u - p->frameCursor.bitsLeft, out, p->header.frame_bits / 8u);
+}
+
+int KeepMainData(MpegParser* p)
+{
+    // Runs inside ParseFrame while the cursor still stands at the frame.
+    const uint32_t slot = (p->header.frame_bits - p->sideInfoEnd) / 8u;
+    uint8_t bytes[kScratchBytes];
+    CopyBits(p->frameBytes + p->sideInfoEnd / 8u, 8u - p->cursor.bitsLeft, bytes, slot);
+    for (uint32_t i = 0; i < slot; ++i) {
+        p->reservoir[p->reservoirWrite] = bytes[i];
+        p->reservoirWrite = (p->reservoirWrite + 1) % kReservoirBytes;
+    }
+    p->reservoirFill = std::min(p->reservoirFill + slot, kReservoirBytes);
+    p->lastSlotLength = static_cast<uint16_t>(slot);
+    return p->streamPosition < p->rangeFrom ? PARSE_CALL_AGAIN : PARSE_FRAME_READY;
+}
+
+bool CopyFrameData(const MpegParser* p, uint8_t* out, uint32_t count)
+{
+    const uint32_t back = p->side.main_data_begin + p->lastSlotLength;
+    if (back > p->reservoirFill || count > back)
+        return false;
+    uint32_t at = (p->reservoirWrite + kReservoirBytes - back) % kReservoirBytes;
+    for (uint32_t i = 0; i < count; ++i, at = (at + 1) % kReservoirBytes)
+        out[i] = p->reservoir[at];
+    return true;
+}
