@@ -1,0 +1,182 @@
+// Gain and CRC rewriting and the repacker's layout rules.
+#include <gtest/gtest.h>
+
+#include "FrameRewrite.h"
+#include "Repacker.h"
+#include "TestUtil.h"
+
+namespace {
+
+FrameHeader Mpeg1Stereo()
+{
+    FrameHeader h{};
+    h.syncword = 0x7FF;
+    h.not_mpeg25 = 1;
+    h.ID = 1;
+    h.layer = LAYER_III;
+    h.protection_bit = 1;
+    h.bitrate_index = 9;
+    h.mode = 1;
+    h.header_bits = 32;
+    ComputeFrameBits(h);
+    return h;
+}
+
+TEST(FrameRewrite, ApplyFrameLevelShiftsAndClamps)
+{
+    struct Case {
+        const char* what;
+        uint16_t gains[4];
+        uint16_t target;
+        uint16_t expected[4];
+    } cases[] = {
+        {"down", {200, 180, 150, 10}, 190, {190, 170, 140, 0}},
+        {"up, clamped at 255", {200, 180, 150, 60}, 250, {250, 230, 200, 110}},
+        {"up past 255", {200, 250, 150, 60}, 255, {205, 255, 155, 65}},
+        {"silent: all below the shift", {20, 10, 5, 0}, 0, {0, 0, 0, 0}},
+        {"equal: unchanged", {200, 180, 150, 60}, 200, {200, 180, 150, 60}},
+    };
+    const FrameHeader h = Mpeg1Stereo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SideInfo side{};
+        for (int i = 0; i < 4; ++i)
+            side.gr[i / 2][i % 2].global_gain = c.gains[i];
+        EXPECT_EQ(ApplyFrameLevel(h, side, c.target), std::string(c.what) != "equal: unchanged");
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(side.gr[i / 2][i % 2].global_gain, c.expected[i]) << i;
+    }
+}
+
+// Rewrites the gains of every frame of a fixture in its own bytes and reads
+// them back; only the gain bits may change, and protected frames keep a
+// valid CRC.
+TEST(FrameRewrite, GainsAndCrcRewrittenInPlace)
+{
+    for (const char* name : {"mpeg1-l3-44100-joint-128k-crc.mp3", "mpeg2-l3-22050-joint-64k.mp3",
+                             "mpeg25-l3-8000-mono-8k.mp3"}) {
+        SCOPED_TRACE(name);
+        auto bytes = ReadBytes(FixturePath(name));
+        const auto original = bytes;
+        const auto frames = Walk(bytes);
+        size_t changedBits = 0, expectedBits = 0;
+        for (const WalkedFrame& f : frames) {
+            SideInfo side = f.side;
+            const uint16_t level = FrameLevel(f.header, side);
+            if (!ApplyFrameLevel(f.header, side, level > 40 ? level - 40 : level + 40))
+                continue;
+            uint8_t* frame = bytes.data() + f.position / 8;
+            LinearBitCursor c;
+            Init(c, frame, frame + f.header.frame_bits / 8);
+            RewriteGains(c, f.header, side);
+            RewriteCrc(c, f.header);
+            for (unsigned gr = 0; gr < GranuleCount(f.header); ++gr)
+                for (unsigned ch = 0; ch < ChannelCount(f.header); ++ch)
+                    expectedBits += __builtin_popcount(f.side.gr[gr][ch].global_gain ^ side.gr[gr][ch].global_gain);
+        }
+        const auto rewritten = Walk(bytes);
+        ASSERT_EQ(rewritten.size(), frames.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            SideInfo side = frames[i].side;
+            const uint16_t level = FrameLevel(frames[i].header, side);
+            ApplyFrameLevel(frames[i].header, side, level > 40 ? level - 40 : level + 40);
+            EXPECT_TRUE(SameUsedSideInfo(frames[i].header, rewritten[i].side, side)) << i;
+            if (frames[i].header.protection_bit == 0) {
+                LinearBitCursor c;
+                uint8_t* frame = bytes.data() + rewritten[i].position / 8;
+                Init(c, frame, frame + 64);
+                SkipBits(c, 16);
+                uint16_t crc = Crc16(c, 0xFFFF, 16);
+                SkipBits(c, 16);
+                crc = Crc16(c, crc, SideInfoBits(frames[i].header));
+                EXPECT_EQ(crc, rewritten[i].header.crc_check) << i;
+            }
+        }
+        for (size_t i = 0; i < bytes.size(); ++i)
+            changedBits += __builtin_popcount(bytes[i] ^ original[i]);
+        if (frames[0].header.protection_bit == 1) {
+            EXPECT_EQ(changedBits, expectedBits) << "only the gain bits change";
+        }
+        EXPECT_GT(expectedBits, 0u);
+    }
+}
+
+// A tiny MPEG-1 frame stream fed to the repacker by hand.
+struct Collected {
+    std::vector<RepackedFrame> frames;
+    std::vector<std::vector<uint8_t>> bytes;
+};
+
+RepackInput Input(const std::vector<uint8_t>& frame, const FrameHeader& h, uint16_t mdb, const uint8_t* data,
+                  uint32_t dataBytes, uint32_t tag)
+{
+    SideInfo side{};
+    side.main_data_begin = mdb;
+    // part2_3_length of the four granule/channel parts add up to the data.
+    const uint32_t bits = dataBytes * 8;
+    for (int i = 0; i < 4; ++i)
+        side.gr[i / 2][i % 2].part2_3_length = static_cast<uint16_t>(bits / 4 + (i == 3 ? bits % 4 : 0));
+    side.gr[0][0].global_gain = 150;
+    return RepackInput{frame.data(), h, side, 32 + 256, data, dataBytes, 0, false, -1, tag};
+}
+
+TEST(Repacker, PlacesDataEarlyStepsUpAndSilencesOnlyWhatIsMissing)
+{
+    const FrameHeader h = Mpeg1Stereo();  // 417-byte frames, 381-byte slots
+    const std::vector<uint8_t> frame(417, 0);
+    std::vector<uint8_t> data(1400);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 13 + 1);
+    Collected out;
+    CRepacker repacker([&](const RepackedFrame& f) {
+        out.frames.push_back(f);
+        out.bytes.emplace_back(f.bytes, f.bytes + f.length);
+        return true;
+    });
+    // 1: 100 bytes, fits its own slot.
+    ASSERT_TRUE(repacker.AddFrame(Input(frame, h, 0, data.data(), 100, 1)));
+    // 2: source main_data_begin 0, but the free room behind frame 1's data
+    // takes all of it: it moves there whole.
+    ASSERT_TRUE(repacker.AddFrame(Input(frame, h, 0, data.data() + 100, 200, 2)));
+    // 3: more than slot + room: one bit rate step up.
+    ASSERT_TRUE(repacker.AddFrame(Input(frame, h, 0, data.data() + 300, 900, 3)));
+    // 4: data the source did not hold: silent.
+    ASSERT_TRUE(repacker.AddFrame(Input(frame, h, 100, nullptr, 50, 4)));
+    ASSERT_TRUE(repacker.Finish());
+    ASSERT_EQ(out.frames.size(), 4u);
+    EXPECT_EQ(repacker.SteppedFrames(), 1u);
+    EXPECT_EQ(repacker.SilencedFrames(), 1u);
+
+    // Read the output back as a stream and check every frame's data.
+    std::vector<uint8_t> stream;
+    for (const auto& b : out.bytes)
+        stream.insert(stream.end(), b.begin(), b.end());
+    const auto walked = Walk(stream);
+    ASSERT_EQ(walked.size(), 4u);
+    EXPECT_EQ(walked[1].side.main_data_begin, 381 - 100) << "frame 2 starts right behind frame 1's data";
+    EXPECT_GT(walked[2].header.bitrate_index, h.bitrate_index);
+    EXPECT_TRUE(out.frames[2].stepped);
+    EXPECT_TRUE(out.frames[3].silenced);
+    EXPECT_EQ(walked[3].side.gr[0][0].part2_3_length, 0);
+    // Main data as a decoder finds it: frame i's bytes start main_data_begin
+    // bytes before its slot in the stream of slots.
+    std::vector<uint8_t> slots;
+    std::vector<size_t> slotStart;
+    for (const WalkedFrame& f : walked) {
+        slotStart.push_back(slots.size());
+        const size_t at = f.position / 8 + 36;
+        slots.insert(slots.end(), stream.begin() + static_cast<long>(at),
+                     stream.begin() + static_cast<long>(f.position / 8 + f.header.frame_bits / 8));
+    }
+    const size_t offsets[3] = {0, 100, 300}, lengths[3] = {100, 200, 900};
+    for (size_t i = 0; i < 3; ++i) {
+        const size_t start = slotStart[i] - walked[i].side.main_data_begin;
+        ASSERT_LE(start + lengths[i], slotStart[i] + walked[i].header.frame_bits / 8 - 36) << "frame " << i << " truncated";
+        EXPECT_TRUE(std::equal(data.begin() + static_cast<long>(offsets[i]),
+                               data.begin() + static_cast<long>(offsets[i] + lengths[i]),
+                               slots.begin() + static_cast<long>(start)))
+            << "frame " << i;
+    }
+}
+
+} // namespace
