@@ -27,7 +27,9 @@ float CMireltaDoc::FadeCurveValue(int kind, float x)
 
 float CMireltaDoc::FadeDepth() const
 {
-    return static_cast<float>(m_profile.GetInt(kSettings, "Fade depth", 2)) * 0.01f;
+    // A depth outside 0..100 % would push gains out of 0..1 and levels past
+    // what a frame can carry.
+    return static_cast<float>(std::clamp(m_profile.GetInt(kSettings, "Fade depth", 2), 0, 100)) * 0.01f;
 }
 
 void CMireltaDoc::SetGain(FrameEntry& e, float gain)

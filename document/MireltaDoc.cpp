@@ -79,7 +79,9 @@ uint32_t CMireltaDoc::GetTimeAt(uint32_t n) const
             break;
         const CFrameTable* t = run.table;
         if (run.count > n) {
-            sum += t->GetTime(run.firstSource + n) - t->GetTime(run.firstSource);
+            // Frames first..first+n-1: the end of the last of them, less the
+            // end of the first, plus the first's own duration.
+            sum += t->GetTime(run.firstSource + n - 1) - t->GetTime(run.firstSource) + t->GetDuration(run.firstSource);
             break;
         }
         n -= run.count;
