@@ -6,8 +6,13 @@
 #include <charconv>
 #include <cstring>
 
+#include "ConsoleServices.h"
+#include "Edit.h"
 #include "FrameHeader.h"
-#include "ScanFile.h"
+#include "LoadDocument.h"
+#include "MemoryProfile.h"
+#include "MireltaDoc.h"
+#include "PlayCommand.h"
 
 namespace {
 
@@ -57,16 +62,6 @@ public:
 private:
     std::string m_buffer;
 };
-
-// Prints why a file could not be used; returns the exit code for it.
-int ReportScanFailure(ScanResult result, const std::string& path, const std::string& error)
-{
-    if (result == ScanResult::BadFormat)
-        std::fprintf(stderr, "%s has a bad format.\n", path.c_str());
-    else
-        std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
-    return kExitFailure;
-}
 
 const char* FormText(StreamForm form)
 {
@@ -126,39 +121,43 @@ void PutRange(COutput& out, const Range<T>& range)
         out << '-' << static_cast<uint64_t>(range.max);
 }
 
-int RunInfo(const std::vector<std::string>& operands)
+int RunInfo(const CliArguments& arguments)
 {
-    const std::string& path = operands[0];
-    ScannedFile file;
+    const std::string& path = arguments.operands[0];
+    CConsoleServices services;
+    CMemoryProfile profile;
+    CMireltaDoc doc(services, profile);
     std::string error;
-    const ScanResult result = ScanFile(path, file, error);
-    if (result != ScanResult::Ok)
-        return ReportScanFailure(result, path, error);
+    const LoadResult result = LoadDocument(doc, services, path, error);
+    if (result != LoadResult::Ok)
+        return ReportLoadFailure(result, path, error);
 
-    const CFrameTable& table = *file.table;
-    const uint32_t count = table.Count();
-    const FrameInfo& first = table.Record(0);
-    Range<uint32_t> sampleRate{first.sampleRate, first.sampleRate};
-    Range<uint16_t> bitrate{first.bitrate, first.bitrate};
+    const uint32_t count = doc.GetFrameCount();
+    const FrameEntry& first = doc.GetEntry(0);
+    const FrameEntry& last = doc.GetEntry(count - 1);
+    Range<uint32_t> sampleRate{doc.GetFrameSampleRate(0), doc.GetFrameSampleRate(0)};
+    Range<uint16_t> bitrate{doc.GetFrameBitrate(0), doc.GetFrameBitrate(0)};
     std::vector<uint16_t> modes;   // in order of first appearance
     for (uint32_t i = 0; i < count; ++i) {
-        const FrameInfo& frame = table.Record(i);
-        sampleRate.Add(frame.sampleRate);
-        bitrate.Add(frame.bitrate);
-        if (std::find(modes.begin(), modes.end(), frame.mode) == modes.end())
-            modes.push_back(frame.mode);
+        sampleRate.Add(doc.GetFrameSampleRate(i));
+        bitrate.Add(doc.GetFrameBitrate(i));
+        const uint16_t mode = doc.GetFrameMode(i);
+        if (std::find(modes.begin(), modes.end(), mode) == modes.end())
+            modes.push_back(mode);
     }
 
     COutput out;
-    out << "form: " << FormText(file.form);
+    out << "form: " << FormText(doc.GetForm());
     out.EndLine();
     out << "frames: " << uint64_t{count};
     out.EndLine();
-    out << "duration_ms: " << uint64_t{table.Record(count - 1).timeMs};
+    // The running time the scan recorded at the last frame's end; a freshly
+    // loaded document is one run of its file, so this is its length.
+    out << "duration_ms: " << uint64_t{last.table->GetTime(last.sourceFrame)};
     out.EndLine();
-    out << "version: " << VersionText(table.GetVersionCode());
+    out << "version: " << VersionText(first.table->GetVersionCode());
     out.EndLine();
-    out << "layer: " << LayerText(table.GetLayerCode());
+    out << "layer: " << LayerText(static_cast<uint16_t>(doc.GetLayer()));
     out.EndLine();
     out << "mode: ";
     for (size_t i = 0; i < modes.size(); ++i) {
@@ -177,31 +176,33 @@ int RunInfo(const std::vector<std::string>& operands)
     out << "bitrate: ";
     PutRange(out, bitrate);
     out.EndLine();
-    out << "markers: " << uint64_t{file.markLength / kMarkRecordBytes};
+    out << "markers: " << static_cast<uint64_t>(doc.GetMarkerCount());
     out.EndLine();
     out.Flush();
     return FinishOutput(kExitOk);
 }
 
-int RunFrames(const std::vector<std::string>& operands)
+int RunFrames(const CliArguments& arguments)
 {
-    const std::string& path = operands[0];
-    ScannedFile file;
+    const std::string& path = arguments.operands[0];
+    CConsoleServices services;
+    CMemoryProfile profile;
+    CMireltaDoc doc(services, profile);
     std::string error;
-    const ScanResult result = ScanFile(path, file, error);
-    if (result != ScanResult::Ok)
-        return ReportScanFailure(result, path, error);
+    const LoadResult result = LoadDocument(doc, services, path, error);
+    if (result != LoadResult::Ok)
+        return ReportLoadFailure(result, path, error);
 
-    const CFrameTable& table = *file.table;
     COutput out;
     out << "index\tposition\tlevel\tsample_rate\tmode\tbitrate\tduration_ms\ttime_ms";
     out.EndLine();
-    const uint32_t count = table.Count();
+    const uint32_t count = doc.GetFrameCount();
     for (uint32_t i = 0; i < count; ++i) {
-        const FrameInfo& f = table.Record(i);
-        out << uint64_t{i} << '\t' << f.position << '\t' << uint64_t{f.level} << '\t' << uint64_t{f.sampleRate}
-            << '\t' << uint64_t{f.mode} << '\t' << uint64_t{f.bitrate} << '\t' << uint64_t{f.durationMs} << '\t'
-            << uint64_t{f.timeMs};
+        const FrameEntry& e = doc.GetEntry(i);
+        const FrameInfo& f = e.table->Record(e.sourceFrame);
+        out << uint64_t{i} << '\t' << f.position << '\t' << static_cast<uint64_t>(static_cast<uint16_t>(e.Level()))
+            << '\t' << uint64_t{f.sampleRate} << '\t' << uint64_t{f.mode} << '\t' << uint64_t{f.bitrate} << '\t'
+            << uint64_t{f.durationMs} << '\t' << uint64_t{f.timeMs};
         out.EndLine();
     }
     out.Flush();
@@ -218,8 +219,12 @@ const std::array kCommands = {
         "info",
         "Print a summary of the Layer III frames in FILE",
         "FILE",
+        "FILE",
         1,
-        "Scans FILE and prints one \"key: value\" line each, in this order:\n"
+        1,
+        {},
+        "Loads FILE as the editor does and prints one \"key: value\" line each, in\n"
+        "this order:\n"
         "  form         plain, riff-wave or riff-mpeg\n"
         "  frames       number of Layer III frames\n"
         "  duration_ms  running time at the end of the last frame\n"
@@ -229,24 +234,33 @@ const std::array kCommands = {
         "  sample_rate  Hz; MIN-MAX when it varies\n"
         "  bitrate      kbit/s; MIN-MAX when it varies\n"
         "  markers      number of markers in a RIFF file's \"mark\" chunk\n",
+        "",
         RunInfo,
     },
     CliCommand{
         "frames",
         "List every Layer III frame of FILE, one tab-separated line each",
         "FILE",
+        "FILE",
         1,
-        "Scans FILE and prints a header line, then one line per frame:\n"
+        1,
+        {},
+        "Loads FILE as the editor does and prints a header line, then one line per\n"
+        "frame:\n"
         "  index        0 for the first frame\n"
         "  position     bit offset of the frame's header in FILE\n"
-        "  level        largest global_gain in the frame, 0..255\n"
+        "  level        the frame's level: its largest global_gain, 0..255\n"
         "  sample_rate  Hz\n"
         "  mode         0 stereo, 1 joint stereo, 2 dual channel, 3 mono\n"
         "  bitrate      kbit/s\n"
         "  duration_ms  the frame's duration, truncated to whole milliseconds\n"
         "  time_ms      running time at the end of the frame, truncated\n",
+        "",
         RunFrames,
     },
+    EditCommand(),
+    JoinCommand(),
+    PlayCommand(),
 };
 
 bool IsHelpOption(std::string_view arg)
@@ -275,7 +289,8 @@ void PrintUsage(std::FILE* out)
                  "Usage: %s COMMAND [ARGUMENT...]\n"
                  "       %s COMMAND --help\n"
                  "\n"
-                 "Reads MPEG audio files (MPEG-1, MPEG-2 and MPEG-2.5 Layer III) frame by frame.\n"
+                 "Reads and edits MPEG audio files (MPEG-1, MPEG-2 and MPEG-2.5 Layer III)\n"
+                 "frame by frame, without decoding or re-encoding them.\n"
                  "\n"
                  "Commands:\n",
                  kProgramName, kProgramName);
@@ -289,19 +304,27 @@ void PrintUsage(std::FILE* out)
                  "Options:\n"
                  "  -h, --help  show this help, or a command's help after its name\n"
                  "\n"
-                 "Exit status: 0 on success, 1 when a file cannot be read or has a bad\n"
-                 "format, 2 when the command line is wrong.\n");
+                 "Exit status: 0 on success; 1 when a file cannot be read or written, has a\n"
+                 "bad format, or would be replaced or lose its markers without --force; 2 when\n"
+                 "the command line is wrong.\n");
 }
 
 void PrintCommandHelp(const CliCommand& command, std::FILE* out)
 {
-    std::fprintf(out, "Usage: %s %s %s\n\n%s.\n\n%s\n%s\nOptions:\n  -h, --help  show this help\n", kProgramName,
-                 command.name, command.operands, command.summary, command.details, kFrameNote);
+    std::fprintf(out, "Usage: %s %s %s\n\n%s.\n\n%s\n%s\nOptions:\n%s  -h, --help  show this help\n", kProgramName,
+                 command.name, command.synopsis, command.summary, command.details, kFrameNote, command.optionHelp);
+}
+
+int UsageError(const char* command, const std::string& message)
+{
+    std::fprintf(stderr, "%s %s: %s\nTry '%s %s --help'.\n", kProgramName, command, message.c_str(), kProgramName,
+                 command);
+    return kExitUsage;
 }
 
 int RunCommand(const CliCommand& command, int argc, char** argv)
 {
-    std::vector<std::string> operands;
+    CliArguments arguments;
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -314,25 +337,39 @@ int RunCommand(const CliCommand& command, int argc, char** argv)
             return FinishOutput(kExitOk);
         }
         // "-" alone is an ordinary name; anything else with a dash is an
-        // option, and no command has options of its own yet.
+        // option. A long option takes its value from "--name=VALUE" or from
+        // the next argument, whatever that looks like.
         if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            std::fprintf(stderr, "%s %s: unknown option '%s'\nTry '%s %s --help'.\n", kProgramName, command.name,
-                         argv[i], kProgramName, command.name);
-            return kExitUsage;
+            const size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+            const std::string_view name = arg.substr(0, equals);
+            const CliOption* option = nullptr;
+            for (const CliOption& o : command.options)
+                if (name == o.name)
+                    option = &o;
+            if (!option)
+                return UsageError(command.name, "unknown option '" + std::string(name) + "'");
+            std::string value;
+            if (equals != std::string_view::npos) {
+                if (!option->valueName)
+                    return UsageError(command.name, "option '" + std::string(name) + "' takes no value");
+                value = arg.substr(equals + 1);
+            } else if (option->valueName) {
+                if (i + 1 >= argc)
+                    return UsageError(command.name,
+                                      "option '" + std::string(name) + "' needs a value: " + option->valueName);
+                value = argv[++i];
+            }
+            arguments.options.push_back({option, std::move(value)});
+            continue;
         }
-        operands.emplace_back(arg);
+        arguments.operands.emplace_back(arg);
     }
-    if (operands.size() < command.operandCount) {
-        std::fprintf(stderr, "%s %s: missing %s\nTry '%s %s --help'.\n", kProgramName, command.name,
-                     command.operands, kProgramName, command.name);
-        return kExitUsage;
-    }
-    if (operands.size() > command.operandCount) {
-        std::fprintf(stderr, "%s %s: unexpected argument '%s'\nTry '%s %s --help'.\n", kProgramName, command.name,
-                     operands[command.operandCount].c_str(), kProgramName, command.name);
-        return kExitUsage;
-    }
-    return command.handler(operands);
+    if (arguments.operands.size() < command.minOperands)
+        return UsageError(command.name, std::string("missing ") + command.operandName);
+    if (arguments.operands.size() > command.maxOperands)
+        return UsageError(command.name,
+                          "unexpected argument '" + arguments.operands[command.maxOperands] + "'");
+    return command.handler(arguments);
 }
 
 int FinishOutput(int code)

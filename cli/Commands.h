@@ -1,7 +1,7 @@
 // The command table of mirelta-cli. A command is a name, a line of help for
-// the tool's usage, its operands, the rest of its --help text and the
-// handler that runs it; argument checking is shared, so adding a command
-// means adding one entry and one handler.
+// the tool's usage, its operands and options, the rest of its --help text
+// and the handler that runs it; argument checking is shared, so adding a
+// command means adding one entry and one handler.
 #pragma once
 
 #include <cstddef>
@@ -15,17 +15,37 @@ inline constexpr const char* kProgramName = "mirelta-cli";
 
 enum ExitCode : int {
     kExitOk = 0,
-    kExitFailure = 1,   // a file could not be read or written, or has a bad format
+    kExitFailure = 1,   // a file could not be read or written, has a bad format, or a save was refused
     kExitUsage = 2,     // the command line itself is wrong
+};
+
+struct CliOption {
+    const char* name;        // "--erase", "-o"
+    const char* valueName;   // "A-B"; nullptr for an option without a value
+};
+
+// A command's arguments, checked against its table entry: options keep
+// their order, because an edit applies them one after the other.
+struct CliArguments {
+    struct Option {
+        const CliOption* option;
+        std::string value;
+    };
+    std::vector<std::string> operands;
+    std::vector<Option> options;
 };
 
 struct CliCommand {
     const char* name;
-    const char* summary;    // one line
-    const char* operands;   // as in the synopsis, e.g. "FILE"
-    size_t operandCount;    // exactly this many are required
-    const char* details;    // the body of the command's --help
-    int (*handler)(const std::vector<std::string>& operands);
+    const char* summary;       // one line
+    const char* synopsis;      // what follows the name in the usage line
+    const char* operandName;   // "FILE", for "missing FILE"
+    size_t minOperands;
+    size_t maxOperands;
+    std::span<const CliOption> options;
+    const char* details;       // the body of the command's --help
+    const char* optionHelp;    // its lines for the options, or ""
+    int (*handler)(const CliArguments& arguments);
 };
 
 std::span<const CliCommand> Commands();
@@ -37,6 +57,10 @@ void PrintCommandHelp(const CliCommand& command, std::FILE* out);
 // Checks a command's arguments (argv holds only those after its name), then
 // runs its handler. Returns the process's exit code.
 int RunCommand(const CliCommand& command, int argc, char** argv);
+
+// Prints "mirelta-cli COMMAND: MESSAGE" and a pointer to the command's help;
+// returns kExitUsage.
+int UsageError(const char* command, const std::string& message);
 
 // Flushes stdout; a failed write turns success into kExitFailure.
 int FinishOutput(int code);

@@ -38,8 +38,11 @@ void CMireltaDoc::OnFrame(CFrameTable* table, uint32_t, uint16_t level, uint64_t
 {
     // The entry takes over the reference the table counted for the record
     // just appended, which is the table's last.
-    m_frames.Add(new FrameEntry(table, table->Count() - 1, static_cast<int16_t>(level), 0, 1.0f));
-    m_progress.Step(static_cast<int32_t>(m_progressScaled ? position / 65536 : position));
+    const uint32_t count = m_frames.Add(new FrameEntry(table, table->Count() - 1, static_cast<int16_t>(level), 0, 1.0f));
+    // The display changes at most once a second; asking the clock for every
+    // one of a long file's frames would cost more than the rest of this.
+    if (count % 64 == 1)
+        m_progress.Step(static_cast<int32_t>(m_progressScaled ? position / 65536 : position));
 }
 
 void CMireltaDoc::OnScanEnd()

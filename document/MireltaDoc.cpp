@@ -12,13 +12,20 @@ UndoRecord::~UndoRecord()
     }
 }
 
+CMireltaDoc::CMireltaDoc(CUserServices& services, CProfile& profile, CWaveOut& output)
+    : CMpegPlayer(services, profile, output), m_services(services), m_profile(profile), m_progress(services)
+{
+}
+
 CMireltaDoc::CMireltaDoc(CUserServices& services, CProfile& profile)
-    : m_services(services), m_profile(profile), m_progress(services)
+    : CMireltaDoc(services, profile, NoWaveOut())
 {
 }
 
 CMireltaDoc::~CMireltaDoc()
 {
+    // The player's callbacks read the lists below; no play may outlive them.
+    ShutdownPlayer();
     m_undo.clear();
     m_runs.clear();
     ReleaseFrames();

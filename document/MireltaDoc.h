@@ -3,6 +3,7 @@
 // saving read the audio from the source files through the run list.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -11,10 +12,12 @@
 
 #include "DocumentBase.h"
 #include "FrameEntry.h"
+#include "MpegPlayer.h"
 #include "MpegStream.h"
 #include "ProgressDlg.h"
 #include "Profile.h"
 #include "UserServices.h"
+#include "WaveOut.h"
 #include "Writer.h"
 #include "WriterSource.h"
 
@@ -31,8 +34,14 @@ struct UndoRecord {
     ~UndoRecord();
 };
 
-class CMireltaDoc : public CDocumentBase, public CMpegStream, public CWriterSource {
+// Phases of a play request.
+enum PlayPhase : int32_t { PLAY_RANGE = 0, PLAY_PRE_ROLL = 1, PLAY_POST_ROLL = 2 };
+
+class CMireltaDoc : public CDocumentBase, public CMpegPlayer, public CMpegStream, public CWriterSource {
 public:
+    // `output` is the waveform audio output the document plays through; a
+    // document made without one has no audio device.
+    CMireltaDoc(CUserServices& services, CProfile& profile, CWaveOut& output);
     CMireltaDoc(CUserServices& services, CProfile& profile);
     ~CMireltaDoc() override;
 
@@ -98,6 +107,13 @@ public:
     // Clipboard, document side.
     void CopyToClip(ClipBlock& block, uint32_t first, uint32_t last) const;
 
+    // Playback. Ranges are inclusive document frame indices; PlayAround
+    // plays a..b, then c..d. True when playback started; it ends with
+    // PlaybackFinished of the first view (unless StopPlay comes first).
+    bool PlayRange(uint32_t first, uint32_t last);
+    bool PlayAround(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+    void StopPlay();
+
     // 2 while a play request is active: nothing may change the number or
     // order of frames then.
     int32_t GetPlayRequestStatus() const { return m_playRequestStatus; }
@@ -110,7 +126,15 @@ protected:
     void OnScanEnd() override;
     void LetUserInterfaceRun(uint32_t milliseconds) override;
 
-    int32_t m_playRequestStatus = 0;
+    // The player's callbacks, on the playback thread (and inside Play).
+    int16_t GetFrameGain(uint32_t index, uint16_t* sourceLevel) override;
+    void OnBufferDone() override;
+    bool GetNextRange(PlayPiece& piece) override;
+    void OnPlayEnd() override;
+
+    // Written by the playback thread when a play ends, read by edits on the
+    // user-interface thread.
+    std::atomic<int32_t> m_playRequestStatus{0};
 
 private:
     bool ClampRange(uint32_t& first, uint32_t& last) const;
@@ -122,6 +146,11 @@ private:
     void SetGain(FrameEntry& e, float gain);
     float FadeDepth() const;
     void ReleaseFrames();
+    bool BeginRangeFeed(uint32_t first, uint32_t last, PlayPiece& piece);
+    bool ContinueRangeFeed(PlayPiece& piece);
+    void FeedFromRun(const FrameRun& run, uint32_t firstSource, PlayPiece& piece);
+    bool StartPlay(const PlayPiece& piece, uint32_t first);
+    void QueueHeadPhase(uint32_t start, int32_t length);
 
     CUserServices& m_services;
     CProfile& m_profile;
@@ -136,4 +165,26 @@ private:
     bool m_loadedPlain = true;      // a plain stream, not RIFF with a frame index
     size_t m_writeRun = 0;          // the writer's cursor in the run list
     WriteReport m_lastWrite;
+
+    // Play ranges. Written by PlayRange and PlayAround before the player
+    // starts, then only by the player's callbacks, which the player calls
+    // one at a time.
+    size_t m_pieceRun = 0;          // the run the next piece starts with
+    uint32_t m_remaining = 0;       // frames of the phase not yet handed out
+    int32_t m_phase = PLAY_RANGE;
+    uint32_t m_a = 0, m_b = 0, m_c = 0, m_d = 0;
+    // The play head moves one frame per played buffer and jumps when a
+    // phase's buffers are used up. The player reads ahead of what is heard,
+    // so phases that GetNextRange has begun wait here until their turn.
+    int32_t m_headCountdown = 0;
+    uint32_t m_headPhaseStart = 0;
+    int32_t m_headPhaseLength = 0;
+    struct HeadPhase {
+        uint32_t start;
+        int32_t length;
+    };
+    static constexpr uint32_t kHeadPhases = 128;
+    HeadPhase m_headPhases[kHeadPhases] = {};
+    uint32_t m_headPhaseFirst = 0;
+    uint32_t m_headPhaseCount = 0;
 };

@@ -13,37 +13,11 @@
 #include "MpegStream.h"
 #include "Repacker.h"
 #include "RiffFile.h"
+#include "RunFrames.h"
 
 namespace {
 
 constexpr FourCC kWave = MakeFourCC("WAVE");
-
-// Where reading for a run starts: a frame of the same source some 4 KB
-// before the run, so that the parser walks real frames up to it and the
-// reservoir holds what the run's first frames refer back to.
-uint64_t ReadStart(const FrameRun& run)
-{
-    const CFrameTable* t = run.table;
-    const uint64_t from = t->GetPosition(run.firstSource);
-    uint32_t k = run.firstSource;
-    while (k > 0 && from - t->GetPosition(k) < kPreRollBytes * 8)
-        --k;
-    return t->GetPosition(k) / 8;
-}
-
-// A VBR header frame ("Xing", "Info" or "VBRI") carries its tag in its slot:
-// the slot is its own, not room for other frames' data, and its gains are
-// not a level.
-bool IsHeaderFrame(const uint8_t* frame, uint32_t length, uint32_t headBytes)
-{
-    auto at = [&](uint32_t offset, const char* magic) {
-        return offset + 4 <= length && std::memcmp(frame + offset, magic, 4) == 0;
-    };
-    for (uint32_t offset : {headBytes, headBytes - 2})
-        if (at(offset, "Xing") || at(offset, "Info"))
-            return true;
-    return at(36, "VBRI");
-}
 
 // The MPEG wave format block of a written RIFF file.
 std::vector<uint8_t> FormatBlock(const WriteJob& job)
@@ -168,40 +142,15 @@ bool WriteFrames(const WriteJob& job, COutput& out, WriteReport& report)
             break;
         }
         CSourceReader reader(source);
-        Reseek(p, &reader, ReadStart(*run));
+        Reseek(p, &reader, PreRollStart(*run->table, run->firstSource));
         SetRunBounds(p, from, to);
         uint32_t k = 0;
         uint64_t expected = from;
         while (k < run->count) {
-            const int r = ParseFrame(p);
-            if (r == PARSE_NEED_INPUT) {
-                if (!ReadInput(p, &reader))
-                    break;
-                continue;
-            }
-            if (r != PARSE_FRAME_READY || p->header.layer != LAYER_III || p->framePosition < expected)
-                continue;
-            if (p->framePosition != expected)
+            if (ParseRunFrame(p, reader, expected) != RunStep::Frame)
                 break;
-            const FrameHeader& h = p->header;
-            CopyFrameBytes(p, frame.data());
-            const uint32_t frameBytes = h.frame_bits / 8u;
-            const uint32_t headBytes = p->sideInfoEnd / 8u;
-            RepackInput in{frame.data(), h, p->side, p->sideInfoEnd, nullptr, (p->granuleBits + 7u) / 8u, 0,
-                           IsHeaderFrame(frame.data(), frameBytes, headBytes), -1, index};
-            const int16_t level = job.source->GetFrameLevel(index, nullptr);
-            if (in.keepSlot) {
-                in.data = frame.data() + headBytes;
-                in.dataBytes = frameBytes - headBytes;
-            } else {
-                in.level = level;
-                // The data with what followed it up to the end of its slot.
-                const uint32_t reach = p->side.main_data_begin + p->lastSlotLength;
-                if (in.dataBytes == 0 || CopyFrameData(p, data.data(), std::max(in.dataBytes, reach))) {
-                    in.data = data.data();
-                    in.trailingBytes = reach > in.dataBytes ? reach - in.dataBytes : 0;
-                }
-            }
+            RepackInput in;
+            MakeRepackInput(p, frame.data(), data.data(), job.source->GetFrameLevel(index, nullptr), index, in);
             if (!repacker.AddFrame(in)) {
                 ok = false;
                 break;

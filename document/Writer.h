@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FrameEntry.h"
+#include "RunFrames.h"
 #include "WriterSource.h"
 
 enum class OutputKind { RawBitstream, RiffBitstream };
@@ -32,10 +33,5 @@ struct WriteJob {
     uint16_t channels;
     uint32_t sampleRate;
 };
-
-// How far before a run's first frame reading starts, so that the reservoir
-// holds the data the first frames refer back to (at most 511 bytes, plus
-// room for the header search to settle).
-constexpr uint64_t kPreRollBytes = 4096;
 
 WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind);

@@ -26,19 +26,22 @@ static void StepByte(BitCursor& c)
     c.bitsLeft = 8;
 }
 
+// Up to 16 bits lie within the current byte and the next two; the bytes are
+// taken at once (wrapping at the ring's end) instead of bit group by group.
 uint16_t ReadBits(BitCursor& c, unsigned n)
 {
-    uint32_t value = 0;
+    if (n == 0)
+        return 0;
+    const uint8_t* p1 = c.pointer == c.last ? c.first : c.pointer + 1;
+    const uint8_t* p2 = p1 == c.last ? c.first : p1 + 1;
+    const unsigned offset = 8u - c.bitsLeft;
+    const uint32_t bytes = static_cast<uint32_t>(*c.pointer) << 16 | static_cast<uint32_t>(*p1) << 8 | *p2;
+    const uint32_t value = ((bytes << offset) & 0xFFFFFFu) >> (24u - n);
+    const unsigned total = offset + n;
     c.count = static_cast<uint16_t>(c.count + n);
-    while (n) {
-        unsigned take = n < c.bitsLeft ? n : c.bitsLeft;
-        value = (value << take) | (static_cast<unsigned>(c.cache) >> (8 - take));
-        c.cache = static_cast<uint8_t>(c.cache << take);
-        c.bitsLeft = static_cast<uint8_t>(c.bitsLeft - take);
-        n -= take;
-        if (c.bitsLeft == 0)
-            StepByte(c);
-    }
+    c.pointer = const_cast<uint8_t*>(total >= 16 ? p2 : total >= 8 ? p1 : c.pointer);
+    c.bitsLeft = static_cast<uint8_t>(8u - total % 8u);
+    ReloadCache(c);
     return static_cast<uint16_t>(value);
 }
 
@@ -47,14 +50,17 @@ unsigned ReadBit(BitCursor& c)
     return ReadBits(c, 1);
 }
 
-// Moves by `delta` bits in either direction, wrapping around the ring.
+// Moves by `delta` bits in either direction, wrapping around the ring. The
+// header search moves a few dozen bits back and a frame forward for every
+// frame, always less than the ring's size: no division needed.
 static void MoveBits(BitCursor& c, int64_t delta)
 {
-    const int64_t size = c.last - c.first + 1;
-    int64_t bit = (c.pointer - c.first) * 8 + (8 - c.bitsLeft) + delta;
-    bit %= size * 8;
+    const int64_t size = (c.last - c.first + 1) * 8;
+    int64_t bit = (c.pointer - c.first) * 8 + (8 - c.bitsLeft) + delta % size;
     if (bit < 0)
-        bit += size * 8;
+        bit += size;
+    else if (bit >= size)
+        bit -= size;
     c.pointer = c.first + bit / 8;
     c.bitsLeft = static_cast<uint8_t>(8 - bit % 8);
     ReloadCache(c);
@@ -104,84 +110,58 @@ void Write16(BitCursor& c, uint16_t value)
 
 // ---- linear cursor --------------------------------------------------------
 
-static uint8_t ByteAt(const LinearBitCursor& c, unsigned offset)
-{
-    return c.pointer + offset < c.end ? c.pointer[offset] : 0;
-}
 
-static void LoadWindow(LinearBitCursor& c)
+// Eight bytes from `byte` on, most significant first, near the end of the
+// buffer: bytes past it read as zero.
+uint64_t LoadTail64(const LinearBitCursor& c, uint32_t byte)
 {
-    unsigned pair = (static_cast<unsigned>(ByteAt(c, 0)) << 8) | ByteAt(c, 1);
-    c.window = static_cast<uint16_t>(pair << (8 - c.bitsLeft));
+    const uint8_t* p = c.pointer + byte;
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | (p + i < c.end ? p[i] : 0u);
+    return v;
 }
 
 void Init(LinearBitCursor& c, uint8_t* pointer, uint8_t* end)
 {
     c.pointer = pointer;
     c.end = end;
-    c.bitsLeft = 8;
+    c.bit = 0;
     c.count = 0;
-    LoadWindow(c);
 }
 
 void SkipBits(LinearBitCursor& c, uint32_t n)
 {
     c.count = static_cast<uint16_t>(c.count + n);
-    uint32_t bit = (8u - c.bitsLeft) + n;
-    c.pointer += bit / 8;
-    c.bitsLeft = static_cast<uint8_t>(8 - bit % 8);
-    LoadWindow(c);
-}
-
-uint16_t ReadBits(LinearBitCursor& c, unsigned n)
-{
-    uint32_t value = 0;
-    c.count = static_cast<uint16_t>(c.count + n);
-    while (n) {
-        unsigned take = n < c.bitsLeft ? n : c.bitsLeft;
-        value = (value << take) | (static_cast<unsigned>(c.window) >> (16 - take));
-        c.window = static_cast<uint16_t>(c.window << take);
-        c.bitsLeft = static_cast<uint8_t>(c.bitsLeft - take);
-        n -= take;
-        if (c.bitsLeft == 0) {
-            ++c.pointer;
-            c.bitsLeft = 8;
-            LoadWindow(c);
-        }
-    }
-    return static_cast<uint16_t>(value);
-}
-
-unsigned ReadBit(LinearBitCursor& c)
-{
-    return ReadBits(c, 1);
+    c.bit += n;
 }
 
 void WriteBits(LinearBitCursor& c, uint16_t value, unsigned n)
 {
     c.count = static_cast<uint16_t>(c.count + n);
     while (n) {
-        unsigned take = n < c.bitsLeft ? n : c.bitsLeft;
-        unsigned shift = c.bitsLeft - take;
-        unsigned mask = ((1u << take) - 1) << shift;
-        unsigned bits = (static_cast<unsigned>(value) >> (n - take)) << shift;
-        if (c.pointer < c.end)
-            *c.pointer = static_cast<uint8_t>((*c.pointer & ~mask) | (bits & mask));
-        c.bitsLeft = static_cast<uint8_t>(c.bitsLeft - take);
+        uint8_t* byte = c.pointer + c.bit / 8u;
+        const unsigned bitsLeft = 8u - c.bit % 8u;
+        const unsigned take = n < bitsLeft ? n : bitsLeft;
+        const unsigned shift = bitsLeft - take;
+        const unsigned mask = ((1u << take) - 1) << shift;
+        const unsigned bits = (static_cast<unsigned>(value) >> (n - take)) << shift;
+        if (byte < c.end)
+            *byte = static_cast<uint8_t>((*byte & ~mask) | (bits & mask));
+        c.bit += take;
         n -= take;
-        if (c.bitsLeft == 0) {
-            ++c.pointer;
-            c.bitsLeft = 8;
-        }
-        LoadWindow(c);
     }
 }
 
 // ---- syntax tables --------------------------------------------------------
 
+// Works on a local copy of the cursor: the destinations are 16-bit fields
+// like the cursor's counter, and the compiler would otherwise have to assume
+// every store might change the cursor.
 template <typename Cursor>
-static void ReadSyntaxT(Cursor& c, const SyntaxItem* table, unsigned first, unsigned count)
+static void ReadSyntaxT(Cursor& cursor, const SyntaxItem* table, unsigned first, unsigned count)
 {
+    Cursor c = cursor;
     for (unsigned i = first; i < first + count; ++i) {
         const SyntaxItem& item = table[i];
         if (!IsPresent(item))
@@ -189,6 +169,7 @@ static void ReadSyntaxT(Cursor& c, const SyntaxItem* table, unsigned first, unsi
         for (unsigned k = 0; k < item.count; ++k)
             item.destination[k] = ReadBits(c, item.bits);
     }
+    cursor = c;
 }
 
 template <typename Cursor>

@@ -25,21 +25,44 @@ void UnreadBits(BitCursor& c, uint32_t n);
 void WriteBits(BitCursor& c, uint16_t value, unsigned n);  // n <= 16, advances
 void Write16(BitCursor& c, uint16_t value);                // does not advance
 
-// A cursor over contiguous memory. Bytes at or beyond `end` read as zero, so
-// a reader never leaves its buffer; callers check the count once a whole
-// structure has been read.
+// A cursor over contiguous memory: the bit position from `pointer`. Bytes at
+// or beyond `end` read as zero, so a reader never leaves its buffer; callers
+// check the count once a whole structure has been read.
 struct LinearBitCursor {
     uint8_t* pointer;
     uint8_t* end;
-    uint16_t window;   // current and next byte, next bit at bit 15
-    uint8_t bitsLeft;  // 1..8 unread bits of the current byte
+    uint32_t bit;      // next bit, counted from pointer
     uint16_t count;
 };
 
 void Init(LinearBitCursor& c, uint8_t* pointer, uint8_t* end);
 void SkipBits(LinearBitCursor& c, uint32_t n);
-uint16_t ReadBits(LinearBitCursor& c, unsigned n);  // n <= 16
-unsigned ReadBit(LinearBitCursor& c);
+uint64_t LoadTail64(const LinearBitCursor& c, uint32_t byte);
+
+// Inline: the side-information reader calls this some seventy times a frame.
+inline uint16_t ReadBits(LinearBitCursor& c, unsigned n)  // n <= 16
+{
+    if (n == 0)
+        return 0;
+    const uint32_t byte = c.bit / 8u;
+    uint64_t word;
+    if (c.pointer + byte + 8 <= c.end) {
+        __builtin_memcpy(&word, c.pointer + byte, sizeof word);
+        word = __builtin_bswap64(word);
+    } else {
+        word = LoadTail64(c, byte);
+    }
+    const uint64_t bits = word << (c.bit % 8u);
+    c.bit += n;
+    c.count = static_cast<uint16_t>(c.count + n);
+    return static_cast<uint16_t>(bits >> (64u - n));
+}
+
+inline unsigned ReadBit(LinearBitCursor& c)
+{
+    return ReadBits(c, 1);
+}
+
 void WriteBits(LinearBitCursor& c, uint16_t value, unsigned n);
 
 // One entry of a bitstream syntax table: `count` values of `bits` bits each,

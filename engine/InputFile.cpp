@@ -6,68 +6,109 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+constexpr size_t kReadAheadBytes = 256 * 1024;
+
+} // namespace
+
 std::unique_ptr<CDiskFile> CDiskFile::OpenRead(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
-    // The parser reads in large pieces of its own; stdio's buffer would only
-    // add a copy.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    return std::unique_ptr<CDiskFile>(new CDiskFile(file));
+    return std::unique_ptr<CDiskFile>(new CDiskFile(fd));
 }
 
 std::unique_ptr<CDiskFile> CDiskFile::Create(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "w+b");
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
         return nullptr;
-    return std::unique_ptr<CDiskFile>(new CDiskFile(file));
-}
-
-bool CDiskFile::Write(const void* buffer, uint32_t bytes)
-{
-    return std::fwrite(buffer, 1, bytes, m_file) == bytes;
-}
-
-uint64_t CDiskFile::Tell()
-{
-    off_t here = ftello(m_file);
-    return here < 0 ? 0 : static_cast<uint64_t>(here);
-}
-
-bool CDiskFile::Flush()
-{
-    return std::fflush(m_file) == 0;
+    return std::unique_ptr<CDiskFile>(new CDiskFile(fd));
 }
 
 CDiskFile::~CDiskFile()
 {
-    std::fclose(m_file);
+    FlushWrites();
+    ::close(m_fd);
 }
 
 long CDiskFile::Read(void* buffer, uint32_t bytes)
 {
-    size_t got = std::fread(buffer, 1, bytes, m_file);
-    if (got == 0 && std::ferror(m_file))
+    if (!FlushWrites())
         return -1;
-    return static_cast<long>(got);
+    auto* out = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < bytes) {
+        if (m_position < m_bufferStart || m_position >= m_bufferStart + m_bufferLength) {
+            if (m_buffer.empty())
+                m_buffer.resize(kReadAheadBytes);
+            const ssize_t got = ::pread(m_fd, m_buffer.data(), kReadAheadBytes, static_cast<off_t>(m_position));
+            m_bufferStart = m_position;
+            m_bufferLength = got > 0 ? static_cast<size_t>(got) : 0;
+            if (got < 0 && done == 0)
+                return -1;
+            if (got <= 0)
+                break;
+        }
+        const auto offset = static_cast<size_t>(m_position - m_bufferStart);
+        const auto n = static_cast<uint32_t>(std::min<size_t>(bytes - done, m_bufferLength - offset));
+        std::memcpy(out + done, m_buffer.data() + offset, n);
+        done += n;
+        m_position += n;
+    }
+    return static_cast<long>(done);
 }
 
 bool CDiskFile::Seek(uint64_t bytePosition)
 {
-    std::clearerr(m_file);
-    return fseeko(m_file, static_cast<off_t>(bytePosition), SEEK_SET) == 0;
+    m_position = bytePosition;
+    return true;
 }
 
+// Asked after every read of the parser: the answer is kept until the next
+// write.
 uint64_t CDiskFile::Size()
 {
-    off_t here = ftello(m_file);
-    if (here < 0 || fseeko(m_file, 0, SEEK_END) != 0)
-        return 0;
-    off_t end = ftello(m_file);
-    fseeko(m_file, here, SEEK_SET);
-    return end < 0 ? 0 : static_cast<uint64_t>(end);
+    if (m_size == UINT64_MAX) {
+        FlushWrites();
+        struct stat st;
+        m_size = ::fstat(m_fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    }
+    return m_size;
+}
+
+bool CDiskFile::Write(const void* buffer, uint32_t bytes)
+{
+    // Whatever was read ahead no longer tells what the file holds.
+    m_bufferLength = 0;
+    m_size = UINT64_MAX;
+    if (m_pending.empty())
+        m_pendingStart = m_position;
+    else if (m_pendingStart + m_pending.size() != m_position && !FlushWrites())
+        return false;
+    if (m_pending.empty())
+        m_pendingStart = m_position;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    m_pending.insert(m_pending.end(), in, in + bytes);
+    m_position += bytes;
+    return m_pending.size() < kReadAheadBytes || FlushWrites();
+}
+
+bool CDiskFile::FlushWrites()
+{
+    size_t done = 0;
+    while (done < m_pending.size() && !m_writeFailed) {
+        const ssize_t put = ::pwrite(m_fd, m_pending.data() + done, m_pending.size() - done,
+                                     static_cast<off_t>(m_pendingStart + done));
+        if (put <= 0)
+            m_writeFailed = true;
+        else
+            done += static_cast<size_t>(put);
+    }
+    m_pending.clear();
+    return !m_writeFailed;
 }
 
 long CMemoryFile::Read(void* buffer, uint32_t bytes)
@@ -92,7 +133,9 @@ std::shared_ptr<CSourceFile> CSourceFile::Open(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    return std::shared_ptr<CSourceFile>(new CSourceFile(fd));
+    struct stat st;
+    const uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    return std::shared_ptr<CSourceFile>(new CSourceFile(fd, size));
 }
 
 CSourceFile::~CSourceFile()
@@ -113,12 +156,6 @@ long CSourceFile::ReadAt(uint64_t offset, void* buffer, uint32_t bytes) const
         done += static_cast<uint32_t>(got);
     }
     return static_cast<long>(done);
-}
-
-uint64_t CSourceFile::Size() const
-{
-    struct stat st;
-    return ::fstat(m_fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 long CSourceReader::Read(void* buffer, uint32_t bytes)

@@ -21,13 +21,12 @@ public:
 
 // A file on disk, opened for reading; other readers and writers may hold it
 // open at the same time. Files created for writing can be read back too.
+// Reads go through a buffer of its own: the parser asks for pieces of 10 to
+// 30 KB, and a few large reads cost less than many small ones.
 class CDiskFile : public CInputFile {
 public:
     static std::unique_ptr<CDiskFile> OpenRead(const std::string& path);
     static std::unique_ptr<CDiskFile> Create(const std::string& path);  // truncates
-    bool Write(const void* buffer, uint32_t bytes);
-    uint64_t Tell();
-    bool Flush();
     ~CDiskFile() override;
     CDiskFile(const CDiskFile&) = delete;
     CDiskFile& operator=(const CDiskFile&) = delete;
@@ -35,10 +34,25 @@ public:
     long Read(void* buffer, uint32_t bytes) override;
     bool Seek(uint64_t bytePosition) override;
     uint64_t Size() override;
+    // Writes are gathered and reach the file in large pieces; Flush (or
+    // any read, seek or size query) puts them there and reports failures.
+    bool Write(const void* buffer, uint32_t bytes);
+    uint64_t Tell() const { return m_position; }
+    bool Flush() { return FlushWrites(); }
 
 private:
-    explicit CDiskFile(std::FILE* file) : m_file(file) {}
-    std::FILE* m_file;
+    explicit CDiskFile(int fd) : m_fd(fd) {}
+    bool FlushWrites();
+
+    int m_fd;
+    uint64_t m_position = 0;             // of the next byte read or written
+    std::vector<uint8_t> m_buffer;       // read-ahead of m_bufferLength bytes from m_bufferStart
+    uint64_t m_bufferStart = 0;
+    size_t m_bufferLength = 0;
+    std::vector<uint8_t> m_pending;      // written, not yet in the file, from m_pendingStart
+    uint64_t m_pendingStart = 0;
+    bool m_writeFailed = false;
+    uint64_t m_size = UINT64_MAX;        // known size, UINT64_MAX until asked or after writing
 };
 
 // A source file held open for as long as frames refer to it. Every read
@@ -51,11 +65,12 @@ public:
     CSourceFile(const CSourceFile&) = delete;
     CSourceFile& operator=(const CSourceFile&) = delete;
     long ReadAt(uint64_t offset, void* buffer, uint32_t bytes) const;
-    uint64_t Size() const;
+    uint64_t Size() const { return m_size; }
 
 private:
-    explicit CSourceFile(int fd) : m_fd(fd) {}
+    CSourceFile(int fd, uint64_t size) : m_fd(fd), m_size(size) {}
     int m_fd;
+    uint64_t m_size;  // at opening: a source file is read, never written
 };
 
 // One reader's position over a shared source file.

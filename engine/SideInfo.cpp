@@ -76,6 +76,81 @@ void BuildGranuleSyntax(SyntaxItem* t, GranuleInfo& g, const uint16_t* lsf)
     t[15] = Always(1, &g.count1table_select);
 }
 
+// The granule syntax above, written out: every frame of a scan passes
+// through here, and the table's generality costs more than the reading. One
+// granule part is at most 63 bits: two 64-bit loads cover it, and the fields
+// are cut out of them. Absent fields keep their values, as with the table.
+namespace {
+
+class CGranuleBits {
+public:
+    explicit CGranuleBits(LinearBitCursor& c) : m_c(c) { Load(); }
+    ~CGranuleBits() { SkipBits(m_c, m_used); }
+    uint16_t Take(unsigned n)
+    {
+        if (m_left < n) {
+            SkipBits(m_c, m_used);
+            m_used = 0;
+            Load();
+        }
+        const auto v = static_cast<uint16_t>(m_word >> (64u - n));
+        m_word <<= n;
+        m_left -= n;
+        m_used += n;
+        return v;
+    }
+
+private:
+    void Load()
+    {
+        // 57 to 64 bits of the current position, whatever its bit offset.
+        const uint32_t byte = m_c.bit / 8u;
+        uint64_t word;
+        if (m_c.pointer + byte + 8 <= m_c.end) {
+            __builtin_memcpy(&word, m_c.pointer + byte, sizeof word);
+            word = __builtin_bswap64(word);
+        } else {
+            word = LoadTail64(m_c, byte);
+        }
+        m_word = word << (m_c.bit % 8u);
+        m_left = 64u - m_c.bit % 8u;
+    }
+
+    LinearBitCursor& m_c;
+    uint64_t m_word = 0;
+    unsigned m_left = 0;
+    unsigned m_used = 0;
+};
+
+} // namespace
+
+static void ReadGranule(LinearBitCursor& c, GranuleInfo& g, uint16_t lsf)
+{
+    CGranuleBits b(c);
+    g.part2_3_length = b.Take(12);
+    g.big_values = b.Take(9);
+    g.global_gain = b.Take(8);
+    g.scalefac_compress = b.Take(lsf ? 9 : 4);
+    g.window_switching_flag = b.Take(1);
+    if (g.window_switching_flag) {
+        g.block_type = b.Take(2);
+        g.mixed_block_flag = b.Take(1);
+        g.table_select[0] = b.Take(5);
+        g.table_select[1] = b.Take(5);
+        for (uint16_t& gain : g.subblock_gain)
+            gain = b.Take(3);
+    } else {
+        for (uint16_t& table : g.table_select)
+            table = b.Take(5);
+        g.region0_count = b.Take(4);
+        g.region1_count = b.Take(3);
+    }
+    if (!lsf)
+        g.preflag = b.Take(1);
+    g.scalefac_scale = b.Take(1);
+    g.count1table_select = b.Take(1);
+}
+
 int ParseSideInfo(MpegParser* p)
 {
     const FrameHeader& h = p->header;
@@ -105,15 +180,16 @@ int ParseSideInfo(MpegParser* p)
     const unsigned channels = ChannelCount(h);
     const unsigned granules = GranuleCount(h);
     if (h.ID == 1) {
-        for (unsigned ch = 0; ch < channels; ++ch)
+        for (unsigned ch = 0; ch < channels; ++ch) {
+            const uint16_t bands = ReadBits(c, 4);
             for (unsigned band = 0; band < 4; ++band)
-                s.scfsi[ch][band] = static_cast<uint16_t>(ReadBit(c));
+                s.scfsi[ch][band] = bands >> (3 - band) & 1;
+        }
     }
     uint16_t granuleBits = 0;
     for (unsigned gr = 0; gr < granules; ++gr) {
         for (unsigned ch = 0; ch < channels; ++ch) {
-            BuildGranuleSyntax(p, gr, ch);
-            ReadSyntax(c, p->granuleSyntax, 0, kGranuleItems);
+            ReadGranule(c, s.gr[gr][ch], p->lsf);
             granuleBits = static_cast<uint16_t>(granuleBits + s.gr[gr][ch].part2_3_length);
         }
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build, and the whole test suite: once optimised, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# AddressSanitizer + UndefinedBehaviorSanitizer; the playback tests also
+# under ThreadSanitizer. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -16,3 +17,13 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMIRELTA_SANITIZE=ON -DMIRELTA_BENCH=OFF
+
+# Playback under ThreadSanitizer: the user-interface thread, the player's
+# worker thread and the audio output's thread share the play state. Only the
+# playback tests are built and run here.
+tsan=build-tsan
+cmake -S "$root" -B "$root/$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELTA_TSAN=ON \
+    -DMIRELTA_BENCH=OFF -DMIRELTA_GUI=OFF >/dev/null
+cmake --build "$root/$tsan" -j "$jobs" --target play_tests play_sdl_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir "$root/$tsan" --output-on-failure -j "$jobs" -R '^(Playback|PlayerReadStart|PlayStress|SdlDiskOutput)\.'

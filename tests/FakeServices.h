@@ -1,6 +1,7 @@
 // Recording stand-ins for the user-visible services and the view.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,17 @@ public:
     int64_t now = 1000;
     int uiRuns = 0;
     std::vector<std::string> recent;
+    // Answers to the next questions, in order; Ok once they run out.
+    std::deque<MessageAnswer> answers;
 
     MessageAnswer MessageBox(const std::string& text, MessageIcon icon, MessageButtons) override
     {
         messages.push_back({text, icon});
-        return MessageAnswer::Ok;
+        if (answers.empty())
+            return MessageAnswer::Ok;
+        const MessageAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
     void BeginWaitCursor() override
     {

@@ -1,7 +1,9 @@
 // mirelta-cli run as a separate process on the fixtures: what `info` and
 // `frames` print, checked against the frame headers decoded here from the
 // file bytes, against ffprobe, and against files built here with known
-// contents; then the exit codes and messages, and the binary's libraries.
+// contents; the files `edit` and `join` write, read back and checked with
+// mp3val, mpg123 and the side information decoded here; then the exit codes
+// and messages, and the binary's libraries.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,13 +12,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -692,6 +699,683 @@ TEST(Cli, ExitCodesAndMessages)
         else
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+}
+
+// ---- edit and join ------------------------------------------------------------
+
+// The 128k fixture: 41 frames of 1152 samples at 44100 Hz, an Info frame first.
+const std::string kClean = FixturePath("mpeg1-l3-44100-joint-128k.mp3");
+constexpr uint32_t kCleanFrames = 41;
+
+// What mp3val says about a plain stream: its frame count and any warning
+// other than those every output of ours draws today. The Xing/Info frame is
+// copied as it was, so its counts go stale after an edit. A frame written
+// one bit rate step higher, to make room for data a cut took from the
+// reservoir, makes a CBR stream VBR: that warning is expected when the
+// caller found the bit rates to vary.
+struct Mp3valReport {
+    bool ran = false;
+    std::optional<uint64_t> frames;
+    std::vector<std::string> unexpected;
+};
+
+Mp3valReport RunMp3val(const std::string& path, bool bitratesVary)
+{
+    Mp3valReport report;
+    const RunResult r = RunProgram("mp3val", {path});
+    if (!r.started)
+        return report;
+    report.ran = true;
+    static const char* const kExpected[] = {
+        "No supported tags in the file",
+        "Wrong number of MPEG frames specified in Xing header",
+        "Wrong number of MPEG data bytes specified in Xing header",
+    };
+    for (const std::string& line : SplitLines(r.out)) {
+        if (line.starts_with("WARNING") || line.starts_with("ERROR")) {
+            bool expected = bitratesVary && line.find("VBR detected, but no VBR header is present") != std::string::npos;
+            for (const char* e : kExpected)
+                expected = expected || line.find(e) != std::string::npos;
+            if (!expected)
+                report.unexpected.push_back(line);
+        } else if (line.starts_with("INFO")) {
+            const size_t at = line.find(" MPEG frames");
+            const size_t begin = at == std::string::npos ? at : line.rfind(' ', at - 1);
+            if (begin != std::string::npos)
+                report.frames = std::stoull(line.substr(begin + 1, at - begin - 1));
+        }
+    }
+    return report;
+}
+
+bool HaveMp3val()
+{
+    static const bool have = RunProgram("mp3val", {"-v"}).started;
+    return have;
+}
+
+// The `info` of a file that must load.
+std::vector<std::pair<std::string, std::string>> Info(const std::string& path)
+{
+    const RunResult r = RunCli({"info", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return ParseInfo(r.out);
+}
+
+// Frames of a plain stream written here: counted by `info`, by a walk over
+// the headers decoded here (they must follow one another from byte 0 to the
+// end), and by mp3val, which must draw no warning beyond the expected ones.
+void ExpectFrames(const std::string& path, uint64_t frames)
+{
+    EXPECT_EQ(InfoValue(Info(path), "frames"), std::to_string(frames));
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    uint64_t walked = 0;
+    size_t at = 0;
+    std::vector<uint32_t> bitrates;
+    for (std::optional<Header> h; (h = DecodeLayer3Header(bytes, at)); at += h->bytes, ++walked)
+        if (std::find(bitrates.begin(), bitrates.end(), h->bitrate) == bitrates.end())
+            bitrates.push_back(h->bitrate);
+    EXPECT_EQ(walked, frames) << "frames found by walking the headers";
+    EXPECT_EQ(at, bytes.size()) << "the walk ends before the file does";
+    if (!HaveMp3val())
+        return;
+    const Mp3valReport check = RunMp3val(path, bitrates.size() > 1);
+    ASSERT_TRUE(check.frames) << "mp3val gave no frame count";
+    EXPECT_EQ(*check.frames, frames);
+    for (const std::string& w : check.unexpected)
+        ADD_FAILURE() << "mp3val: " << w;
+}
+
+void WriteCopies(const std::string& path, const std::string& source, uint32_t copies)
+{
+    const std::vector<uint8_t> one = ReadBytes(source);
+    std::vector<uint8_t> all;
+    all.reserve(one.size() * copies);
+    for (uint32_t i = 0; i < copies; ++i)
+        all.insert(all.end(), one.begin(), one.end());
+    WriteFile(path, all);
+}
+
+// Runs mirelta-cli with `args` and "-o OUT"; success prints nothing.
+void ExpectSilentSuccess(std::vector<std::string> args, const std::string& out)
+{
+    args.push_back("-o");
+    args.push_back(out);
+    const RunResult r = RunCli(args);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+struct EditCase {
+    std::string what;
+    std::vector<std::string> args;   // the command and its arguments, without -o OUT
+    uint64_t frames;
+};
+
+// Frame counts of edited and joined files, as `info` reads them back and as
+// mp3val counts them.
+TEST(Cli, EditAndJoinWriteTheFramesAsked)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string vbr = FixturePath("mpeg1-l3-44100-joint-vbr.mp3");                  // 33 frames
+    const std::string crc = FixturePath("mpeg1-l3-44100-joint-128k-crc.mp3");             // 41
+    const std::string tagged = FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3");  // 40 loaded
+    const std::string garbage = FixturePath("mpeg1-l3-44100-joint-128k-garbage.mp3");     // 40 loaded
+    const std::string mpeg2 = FixturePath("mpeg2-l3-22050-joint-64k.mp3");                // 42
+    const std::string mpeg25 = FixturePath("mpeg25-l3-8000-mono-8k.mp3");                 // 37
+    // Times in the 128k file: frame n plays from n x 26.12 ms on, so
+    // 0.1 s is in frame 3, 0.5 s in frame 19, 0.65 s in frame 24.
+    const std::vector<EditCase> cases = {
+        {"no operation", {"edit", kClean}, 41},
+        {"erase", {"edit", kClean, "--erase", "5-9"}, 36},
+        {"erase the Info frame", {"edit", kClean, "--erase", "0-0"}, 40},
+        {"erase to the end", {"edit", kClean, "--erase", "30-40"}, 30},
+        {"erase by time", {"edit", kClean, "--erase", "0.5s-0:00.650"}, 35},
+        {"keep", {"edit", kClean, "--keep", "10-19"}, 10},
+        {"keep the last frames", {"edit", kClean, "--keep", "31-40"}, 10},
+        {"the second erase counts in the shorter document",
+         {"edit", kClean, "--erase", "0-9", "--erase", "25-30"}, 25},
+        {"paste a whole file", {"edit", kClean, "--paste", crc + "@20"}, 82},
+        {"paste part of a file in front", {"edit", kClean, "--paste", kClean + ":1-10@0"}, 51},
+        {"paste behind the last frame", {"edit", kClean, "--paste", kClean + ":1-40@41"}, 81},
+        {"paste a range of times", {"edit", kClean, "--paste", kClean + ":0:00.100-0.5s@41"}, 58},
+        {"paste from behind a tag", {"edit", kClean, "--paste", tagged + "@0"}, 81},
+        {"fades and levels keep every frame",
+         {"edit", kClean, "--fade-in", "0-20", "--fade-out", "20-40", "--auto-fade", "5-35", "--level-down", "0-9",
+          "--level-up", "0-4", "--clear-fade", "30-40", "--curve", "3", "--depth", "50", "--fade-in", "1-9"},
+         41},
+        {"markers dropped by --force", {"edit", kClean, "--marker", "3", "--force"}, 41},
+        {"MPEG-2", {"edit", mpeg2, "--keep", "2-31", "--erase", "10-14"}, 25},
+        {"MPEG-2.5", {"edit", mpeg25, "--paste", mpeg25 + ":0-9@37"}, 47},
+        {"join two", {"join", kClean, kClean}, 82},
+        {"join three, VBR between", {"join", kClean, vbr, kClean}, 115},
+        {"join files with a tag and with garbage", {"join", tagged, garbage}, 80},
+        {"join MPEG-2", {"join", mpeg2, mpeg2, mpeg2}, 126},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const EditCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string out = dir.File("out-" + std::to_string(i) + ".mp3");
+        ExpectSilentSuccess(c.args, out);
+        ExpectFrames(out, c.frames);
+    }
+
+    // An edit in place: the output replaces its own source only when it is
+    // complete, and the source stays readable until then.
+    const std::string inPlace = dir.File("in-place.mp3");
+    WriteCopies(inPlace, kClean, 1);
+    ExpectSilentSuccess({"edit", inPlace, "--erase", "0-9", "--force"}, inPlace);
+    ExpectFrames(inPlace, 31);
+}
+
+struct TimeCase {
+    enum Kind { Time, Frame, Invalid };
+    std::string position;
+    Kind kind;
+    uint64_t value;   // milliseconds or a frame index
+};
+
+// A time names the frame that plays at that moment. The expected index is
+// worked out here from the frames' duration alone: frame n plays from
+// n x samples / rate seconds on. Each position is checked by erasing the
+// frames up to it.
+TEST(Cli, TimesNameTheFramePlayingThen)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    struct FileCase {
+        std::string what;
+        std::string source;
+        uint32_t copies;
+        uint32_t framesPerCopy;
+        uint64_t samples, rate;
+        std::vector<TimeCase> times;
+    };
+    const std::vector<FileCase> files = {
+        // 4,100 frames of 26.12 ms, 107 s.
+        {"44100 Hz",
+         kClean,
+         100,
+         41,
+         1152,
+         44100,
+         {{"83.5s", TimeCase::Time, 83500},
+          {"1:23.456", TimeCase::Time, 83456},
+          {"1:00", TimeCase::Time, 60000},
+          {"0:00.500", TimeCase::Time, 500},
+          {"0s", TimeCase::Time, 0},
+          {"1200", TimeCase::Frame, 1200},
+          {"1:23.4567", TimeCase::Time, 83456},   // past milliseconds: cut
+          {"83.5", TimeCase::Invalid, 0},
+          {"1:7", TimeCase::Invalid, 0}}},
+        // 51,800 frames of exactly 72 ms, 62 minutes: times just before and
+        // at a frame's start, and an hour's worth of them.
+        {"8000 Hz",
+         FixturePath("mpeg25-l3-8000-mono-8k.mp3"),
+         1400,
+         37,
+         576,
+         8000,
+         {{"1:02:03.004", TimeCase::Time, 3723004},
+          {"1:00:00", TimeCase::Time, 3600000},
+          {"0.072s", TimeCase::Time, 72},
+          {"0.0719s", TimeCase::Time, 71},
+          {"0:00.143", TimeCase::Time, 143},
+          {"0:00.144", TimeCase::Time, 144},
+          {"51000", TimeCase::Frame, 51000},
+          {"1:00:00.000s", TimeCase::Invalid, 0},
+          {"1:02:09.600", TimeCase::Invalid, 0}}},   // the end
+    };
+    for (const FileCase& f : files) {
+        SCOPED_TRACE(f.what);
+        const std::string path = dir.File("long.mp3");
+        WriteCopies(path, f.source, f.copies);
+        const uint64_t frames = uint64_t{f.copies} * f.framesPerCopy;
+        const uint64_t unit = f.samples * 1000;   // frame n starts at n * unit / rate ms
+        for (const TimeCase& t : f.times) {
+            SCOPED_TRACE(t.position);
+            const std::string out = dir.File("out.mp3");
+            const RunResult r = RunCli({"edit", path, "--erase", "0-" + t.position, "-o", out, "--force"});
+            if (t.kind == TimeCase::Invalid) {
+                EXPECT_EQ(r.exitCode, 2) << r.err;
+                EXPECT_NE(r.err.find("--erase 0-" + t.position + ": "), std::string::npos) << r.err;
+                continue;
+            }
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            uint64_t index = t.value;
+            if (t.kind == TimeCase::Time) {
+                index = t.value * f.rate / unit;
+                // The document keeps whole milliseconds, so a time less than
+                // two of them from where a frame starts is asked only where
+                // frames last whole milliseconds.
+                const bool exact = unit % f.rate == 0;
+                ASSERT_TRUE(exact || t.value == 0 ||
+                            (t.value * f.rate - index * unit >= 2 * f.rate &&
+                             (index + 1) * unit - t.value * f.rate >= 2 * f.rate))
+                    << "the table's time lies too close to a frame boundary";
+            }
+            EXPECT_EQ(InfoValue(Info(out), "frames"), std::to_string(frames - index - 1));
+        }
+    }
+}
+
+// Undoing edits gives back the document as it was: the same file is
+// written, and with no edit left, one that decodes as the source does.
+TEST(Cli, UndoTakesBackErasingAndPasting)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    struct UndoCase {
+        std::string what;
+        std::vector<std::string> ops;
+        std::vector<std::string> sameAs;   // operations that write the same file
+        uint64_t frames;
+    };
+    const std::vector<UndoCase> cases = {
+        {"erase", {"--erase", "5-9", "--undo"}, {}, 41},
+        {"the last of two erases", {"--erase", "5-9", "--erase", "0-0", "--undo"}, {"--erase", "5-9"}, 36},
+        {"both of two erases", {"--erase", "5-9", "--erase", "0-0", "--undo", "--undo"}, {}, 41},
+        {"paste", {"--paste", kClean + ":3-7@20", "--undo"}, {}, 41},
+        {"keep from the first frame", {"--keep", "0-9", "--undo"}, {}, 41},
+        {"a keep cutting both ends is two steps", {"--keep", "10-19", "--undo"}, {"--erase", "20-40"}, 20},
+        {"erase after an undo", {"--erase", "0-9", "--undo", "--erase", "30-40"}, {"--keep", "0-29"}, 30},
+    };
+    const std::string plain = dir.File("plain.mp3");
+    ExpectSilentSuccess({"edit", kClean}, plain);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const UndoCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string out = dir.File("undo-" + std::to_string(i) + ".mp3");
+        const std::string same = dir.File("same-" + std::to_string(i) + ".mp3");
+        std::vector<std::string> args = {"edit", kClean};
+        args.insert(args.end(), c.ops.begin(), c.ops.end());
+        ExpectSilentSuccess(args, out);
+        args = {"edit", kClean};
+        args.insert(args.end(), c.sameAs.begin(), c.sameAs.end());
+        ExpectSilentSuccess(args, same);
+        ExpectFrames(out, c.frames);
+        EXPECT_TRUE(ReadBytes(out) == ReadBytes(same)) << "differs from the file written without the undone edits";
+    }
+
+    // Saving unedited frames rewrites only bits a decoder never reads.
+    if (!RunProgram("mpg123", {"--version"}).started)
+        GTEST_SKIP() << "mpg123 is not installed";
+    const RunResult source = RunProgram("mpg123", {"-q", "-s", kClean});
+    const RunResult written = RunProgram("mpg123", {"-q", "-s", plain});
+    ASSERT_EQ(source.exitCode, 0);
+    ASSERT_EQ(written.exitCode, 0);
+    ASSERT_GT(source.out.size(), 100000u);
+    EXPECT_TRUE(source.out == written.out) << "the unedited file decodes differently";
+}
+
+// ---- levels read from the bits: an MPEG-1 Layer III side information -------
+
+// The largest global_gain of the frame at byte `at`, read here from the side
+// information; the level a fade sets is what a saved frame must carry.
+uint32_t MaxGlobalGain(const std::vector<uint8_t>& file, size_t at)
+{
+    size_t bit = at * 8;
+    auto read = [&](unsigned n) {
+        uint32_t v = 0;
+        for (unsigned i = 0; i < n; ++i, ++bit)
+            v = v << 1 | ((file.at(bit / 8) >> (7 - bit % 8)) & 1);
+        return v;
+    };
+    read(15);
+    const bool crc = read(1) == 0;
+    read(8);
+    const bool mono = ((read(8) >> 6) & 3) == 3;
+    if (crc)
+        read(16);
+    const unsigned channels = mono ? 1 : 2;
+    read(9);                            // main_data_begin
+    read(mono ? 5 : 3);                 // private bits
+    read(4 * channels);                 // scfsi
+    uint32_t gain = 0;
+    for (unsigned gr = 0; gr < 2; ++gr)
+        for (unsigned ch = 0; ch < channels; ++ch) {
+            read(12 + 9);               // part2_3_length, big_values
+            gain = std::max(gain, read(8));
+            read(4 + 1 + 22 + 3);       // scalefac_compress ... count1table_select
+        }
+    return gain;
+}
+
+// The level of every frame of a plain MPEG-1 stream whose frames follow one
+// another from byte 0.
+std::vector<uint32_t> LevelsOf(const std::vector<uint8_t>& file)
+{
+    std::vector<uint32_t> levels;
+    for (size_t at = 0; at < file.size();) {
+        const auto h = DecodeLayer3Header(file, at);
+        if (!h)
+            break;
+        levels.push_back(MaxGlobalGain(file, at));
+        at += h->bytes;
+    }
+    return levels;
+}
+
+// Fades and level steps set each frame's level to its source level times a
+// gain; the gains are worked out here from the curves and the settings.
+TEST(Cli, FadesSetTheLevelsFramesAreWrittenWith)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::vector<uint32_t> source = LevelsOf(ReadBytes(kClean));
+    ASSERT_EQ(source.size(), kCleanFrames);
+    const std::vector<Line> listed = ListFrames(kClean);
+    ASSERT_EQ(listed.size(), kCleanFrames);
+    for (size_t i = 0; i < listed.size(); ++i)
+        ASSERT_EQ(listed[i].level, source[i]) << "the listing's level column, frame " << i;
+
+    auto pow5 = [](double x) { return x * x * x * x * x; };
+    struct FadeCase {
+        std::string what;
+        std::vector<std::string> ops;
+        std::function<double(uint32_t)> gain;
+    };
+    const std::vector<FadeCase> cases = {
+        {"linear fade-in", {"--depth", "100", "--fade-in", "0-40"}, [](uint32_t i) { return i / 40.0; }},
+        {"fade-out on curve 4", {"--depth", "100", "--curve", "4", "--fade-out", "0-40"},
+         [&](uint32_t i) { return 1 - pow5(i / 40.0); }},
+        {"fade-in over a part on curve 2", {"--depth", "100", "--curve", "2", "--fade-in", "10-30"},
+         [&](uint32_t i) { return i < 10 || i > 30 ? 1.0 : 1 - pow5(1 - (i - 10) / 20.0); }},
+        {"fade-out on curve 3 by time", {"--depth", "100", "--curve", "3", "--fade-out", "0s-0:01.050"},
+         [](uint32_t i) { return 1 - (1 - (1 - i / 40.0) * (1 - i / 40.0) * (1 - i / 40.0)); }},
+        {"the default depth", {"--fade-in", "0-40"}, [](uint32_t i) { return 1 - 0.02 * (1 - i / 40.0); }},
+        {"a fade on a fade", {"--depth", "50", "--fade-in", "0-40", "--fade-in", "0-40"},
+         [](uint32_t i) { return i / 40.0; }},
+        {"level steps", {"--depth", "25", "--level-down", "0-40", "--level-down", "0-19", "--level-up", "10-19"},
+         [](uint32_t i) { return i < 10 ? 0.5 : 0.75; }},
+        {"auto fade with its leads",
+         {"--depth", "100", "--lead-in", "10", "--lead-out", "5", "--auto-fade", "0-40"},
+         [](uint32_t i) { return i <= 10 ? i / 10.0 : i < 35 ? 1.0 : 1 - (i - 35) / 5.0; }},
+        {"clear fade", {"--depth", "100", "--fade-in", "0-40", "--clear-fade", "20-40"},
+         [](uint32_t i) { return i < 20 ? i / 40.0 : 1.0; }},
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const FadeCase& c = cases[n];
+        SCOPED_TRACE(c.what);
+        const std::string out = dir.File("fade-" + std::to_string(n) + ".mp3");
+        std::vector<std::string> args = {"edit", kClean};
+        args.insert(args.end(), c.ops.begin(), c.ops.end());
+        ExpectSilentSuccess(args, out);
+        const std::vector<uint32_t> levels = LevelsOf(ReadBytes(out));
+        ASSERT_EQ(levels.size(), kCleanFrames);
+        // The document works in single precision: allow one step either way.
+        for (uint32_t i = 0; i < kCleanFrames; ++i) {
+            const double expected = std::floor(source[i] * c.gain(i));
+            EXPECT_NEAR(levels[i], expected, 1.0) << "frame " << i << ", source level " << source[i];
+        }
+        ExpectFrames(out, kCleanFrames);
+    }
+}
+
+// ---- RIFF output --------------------------------------------------------------
+
+// The body of the first chunk `id` of a RIFF file and where it starts.
+std::optional<std::pair<size_t, std::vector<uint8_t>>> RiffChunk(const std::vector<uint8_t>& file,
+                                                                 const std::string& id)
+{
+    auto le32 = [&](size_t at) {
+        return uint32_t{file[at]} | uint32_t{file[at + 1]} << 8 | uint32_t{file[at + 2]} << 16 |
+               uint32_t{file[at + 3]} << 24;
+    };
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const uint32_t size = le32(at + 4);
+        if (at + 8 + size > file.size())
+            break;
+        if (std::string(file.begin() + at, file.begin() + at + 4) == id)
+            return std::pair{at + 8, std::vector<uint8_t>(file.begin() + at + 8, file.begin() + at + 8 + size)};
+        at += 8 + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
+struct Marker {
+    uint32_t position;
+    int16_t type;
+    int16_t number;
+    std::string name;
+    bool operator==(const Marker&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Marker& m)
+{
+    return out << "{" << m.position << ", " << m.type << ", " << m.number << ", \"" << m.name << "\"}";
+}
+
+// The "mark" chunk: 108-byte records, position, type, number, then the name
+// in 100 bytes, zero-terminated.
+std::vector<Marker> MarkersOf(const std::vector<uint8_t>& file)
+{
+    std::vector<Marker> markers;
+    const auto chunk = RiffChunk(file, "mark");
+    if (!chunk)
+        return markers;
+    const std::vector<uint8_t>& b = chunk->second;
+    EXPECT_EQ(b.size() % 108, 0u);
+    for (size_t at = 0; at + 108 <= b.size(); at += 108) {
+        Marker m;
+        m.position = uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
+                     uint32_t{b[at + 3]} << 24;
+        m.type = static_cast<int16_t>(b[at + 4] | b[at + 5] << 8);
+        m.number = static_cast<int16_t>(b[at + 6] | b[at + 7] << 8);
+        const char* name = reinterpret_cast<const char*>(&b[at + 8]);
+        m.name.assign(name, strnlen(name, 100));
+        markers.push_back(m);
+    }
+    return markers;
+}
+
+// Every listed frame of a RIFF file lies in its "data" chunk, one after the
+// other from the chunk's start to its end.
+void ExpectFramesFillTheDataChunk(const std::string& path, uint64_t frames)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const auto data = RiffChunk(bytes, "data");
+    ASSERT_TRUE(data);
+    const std::vector<Line> lines = ListFrames(path);
+    ASSERT_EQ(lines.size(), frames);
+    uint64_t expected = data->first * 8;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        ASSERT_EQ(lines[i].position, expected);
+        const auto h = DecodeLayer3Header(bytes, expected / 8);
+        ASSERT_TRUE(h) << "no Layer III header at byte " << expected / 8;
+        EXPECT_EQ(lines[i].sampleRate, h->sampleRate);
+        EXPECT_EQ(lines[i].bitrate, h->bitrate);
+        EXPECT_EQ(lines[i].timeMs, TruncatedMs(i + 1, h->samples, h->sampleRate));
+        EXPECT_EQ(lines[i].level, MaxGlobalGain(bytes, expected / 8));
+        expected += uint64_t{h->bytes} * 8;
+    }
+    // The chunk's length is rounded up to a multiple of four with zeros.
+    const uint64_t end = (data->first + data->second.size()) * 8;
+    EXPECT_LE(expected, end);
+    EXPECT_LT(end - expected, 32u);
+    for (uint64_t at = expected / 8; at * 8 < end; ++at)
+        EXPECT_EQ(bytes[at], 0) << "byte " << at << " behind the last frame";
+}
+
+// Markers travel with their frames and reach a RIFF file; the file read
+// back lists its frames where they now are, and keeps the markers through
+// another edit. A plain stream drops them only when told to.
+TEST(Cli, RiffOutputKeepsTheMarkers)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string riff = dir.File("marked.wav");
+    // 0:00.800 is in frame 30 (from 783.7 ms to 809.8 ms).
+    ExpectSilentSuccess({"edit", kClean, "--marker", "10:cue-in:Intro", "--marker", "20", "--marker",
+                         "0:00.800:cue-out", "--marker", "3", "--erase", "0-4", "--marker", "2:marker:after the cut",
+                         "--marker", "1:marker:12:30 chorus", "--riff"},
+                        riff);
+    const auto info = Info(riff);
+    EXPECT_EQ(InfoValue(info, "form"), "riff-wave");
+    EXPECT_EQ(InfoValue(info, "frames"), "36");
+    EXPECT_EQ(InfoValue(info, "markers"), "5");
+    EXPECT_EQ(InfoValue(info, "version"), "1");
+    EXPECT_EQ(InfoValue(info, "sample_rate"), "44100");
+    const std::vector<Marker> expected = {
+        {5, 0, 0, "Intro"},
+        {15, 2, 1, "Marker 1"},
+        {25, 1, 2, "Cue out 2"},
+        {2, 2, 3, "after the cut"},
+        {1, 2, 4, "12:30 chorus"},
+    };
+    EXPECT_EQ(MarkersOf(ReadBytes(riff)), expected);
+    ExpectFramesFillTheDataChunk(riff, 36);
+
+    // Read back and edited again: the markers in the cut go, the others move.
+    const std::string again = dir.File("again.wav");
+    ExpectSilentSuccess({"edit", riff, "--erase", "0-4", "--riff"}, again);
+    const std::vector<Marker> moved = {{0, 0, 0, "Intro"}, {10, 2, 1, "Marker 1"}, {20, 1, 2, "Cue out 2"}};
+    EXPECT_EQ(MarkersOf(ReadBytes(again)), moved);
+    EXPECT_EQ(InfoValue(Info(again), "markers"), "3");
+    ExpectFramesFillTheDataChunk(again, 31);
+
+    // Plain output: refused with the document's question, then forced.
+    const std::string plain = dir.File("plain.mp3");
+    const RunResult refused = RunCli({"edit", riff, "-o", plain});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(refused.err.starts_with("marked.wav contains markers.\nIf you save in plain MPEG, they will be "
+                                        "lost!\nOk to continue?\n"))
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(plain));
+    ExpectSilentSuccess({"edit", riff, "--force"}, plain);
+    EXPECT_EQ(InfoValue(Info(plain), "form"), "plain");
+    EXPECT_EQ(InfoValue(Info(plain), "markers"), "0");
+    ExpectFrames(plain, 36);
+
+    // join takes the first file's markers.
+    const std::string joined = dir.File("joined.wav");
+    ExpectSilentSuccess({"join", riff, kClean, "--riff"}, joined);
+    EXPECT_EQ(MarkersOf(ReadBytes(joined)), expected);
+    ExpectFramesFillTheDataChunk(joined, 36 + kCleanFrames);
+}
+
+struct EditExitCase {
+    std::string what;
+    std::vector<std::string> args;   // "OUT" stands for a file that does not exist yet
+    int exitCode;
+    std::string err;                 // a part of stderr
+};
+
+// Refusals, failures and command-line mistakes: the exit code, a message
+// naming the cause, nothing on stdout, and no output file.
+TEST(Cli, EditRefusalsAndErrors)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string existing = dir.File("existing.mp3");
+    WriteCopies(existing, kClean, 1);
+    const std::vector<uint8_t> existingBytes = ReadBytes(existing);
+    const std::string missing = dir.File("missing.mp3");
+    const std::string layer2 = FixturePath("mpeg1-l2-44100-stereo-192k.mp2");
+    const std::string noDir = dir.File("no-such-dir/out.mp3");
+    const std::string longName(100, 'n');
+
+    const std::vector<EditExitCase> cases = {
+        // Refused or failed: 1.
+        {"OUT exists", {"edit", kClean, "--erase", "0-0", "-o", existing}, 1, existing + " already exists"},
+        {"OUT exists, join", {"join", kClean, kClean, "-o", existing}, 1, existing + " already exists"},
+        {"markers in a plain stream", {"edit", kClean, "--marker", "3", "-o", "OUT"}, 1,
+         "mpeg1-l3-44100-joint-128k.mp3 contains markers.\nIf you save in plain MPEG, they will be lost!\nOk to "
+         "continue?\n"},
+        {"nothing left", {"edit", kClean, "--erase", "0-40", "-o", "OUT"}, 1, "no frames are left"},
+        {"nothing left, by time", {"edit", kClean, "--keep", "0-1", "--erase", "0s-0.030s", "-o", "OUT"}, 1,
+         "no frames are left"},
+        {"a missing folder", {"edit", kClean, "-o", noDir}, 1, "cannot save " + noDir + ": "},
+        {"a missing FILE", {"edit", missing, "-o", "OUT"}, 1, missing + ": No such file or directory"},
+        {"a Layer II FILE", {"edit", layer2, "-o", "OUT"}, 1, layer2 + " has a bad format.\n"},
+        {"pasting a missing file", {"edit", kClean, "--paste", missing + "@0", "-o", "OUT"}, 1,
+         missing + ": No such file or directory"},
+        {"pasting a Layer II file", {"edit", kClean, "--paste", layer2 + "@0", "-o", "OUT"}, 1,
+         layer2 + " has a bad format.\n"},
+        {"joining a Layer II file", {"join", kClean, layer2, "-o", "OUT"}, 1, layer2 + " has a bad format.\n"},
+        // The command line: 2.
+        {"no -o", {"edit", kClean, "--erase", "0-1"}, 2, "missing -o OUT"},
+        {"no FILE", {"edit", "-o", "OUT"}, 2, "missing FILE"},
+        {"two FILEs", {"edit", kClean, kClean, "-o", "OUT"}, 2, "unexpected argument"},
+        {"join one file", {"join", kClean, "-o", "OUT"}, 2, "missing FILE"},
+        {"-o twice", {"edit", kClean, "-o", "OUT", "-o", "OUT"}, 2, "-o is given more than once"},
+        {"a value for a flag", {"edit", kClean, "--riff=yes", "-o", "OUT"}, 2, "'--riff' takes no value"},
+        {"a missing value", {"edit", kClean, "-o", "OUT", "--erase"}, 2, "'--erase' needs a value: A-B"},
+        {"an unknown option", {"edit", kClean, "--cut", "1-2", "-o", "OUT"}, 2, "unknown option '--cut'"},
+        {"join has no operations", {"join", kClean, kClean, "--erase", "1-2", "-o", "OUT"}, 2,
+         "unknown option '--erase'"},
+        {"not a range", {"edit", kClean, "--erase", "5", "-o", "OUT"}, 2, "--erase 5: expected a range"},
+        {"a reversed range", {"edit", kClean, "--erase", "9-5", "-o", "OUT"}, 2, "--erase 9-5: "},
+        {"reversed times", {"edit", kClean, "--keep", "0.5s-0.2s", "-o", "OUT"}, 2, "--keep 0.5s-0.2s: "},
+        {"a reversed mix", {"edit", kClean, "--keep", "30-0.2s", "-o", "OUT"}, 2, "--keep 30-0.2s: the range ends"},
+        {"seconds need two digits", {"edit", kClean, "--erase", "0-0:5", "-o", "OUT"}, 2, "--erase 0-0:5: "},
+        {"minutes below 60", {"edit", kClean, "--erase", "0-1:60:00", "-o", "OUT"}, 2, "--erase 0-1:60:00: "},
+        {"a fraction without a unit", {"edit", kClean, "--erase", "0-0.5", "-o", "OUT"}, 2, "--erase 0-0.5: "},
+        {"a frame past the end", {"edit", kClean, "--erase", "35-41", "-o", "OUT"}, 2,
+         "--erase 35-41: frame 41 is outside the document (the document has frames 0-40"},
+        {"the end's time", {"edit", kClean, "--erase", "0-1.071s", "-o", "OUT"}, 2,
+         "--erase 0-1.071s: time 0:00:01.071 is at or past the end"},
+        {"outside after an earlier edit", {"edit", kClean, "--erase", "0-9", "--fade-in", "30-35", "-o", "OUT"}, 2,
+         "--fade-in 30-35: frame 35 is outside the document (the document has frames 0-30"},
+        {"curve 5", {"edit", kClean, "--curve", "5", "-o", "OUT"}, 2, "--curve 5: "},
+        {"curve 0", {"edit", kClean, "--curve", "0", "-o", "OUT"}, 2, "--curve 0: "},
+        {"depth 101", {"edit", kClean, "--depth", "101", "-o", "OUT"}, 2, "--depth 101: "},
+        {"lead-in x", {"edit", kClean, "--lead-in", "x", "-o", "OUT"}, 2, "--lead-in x: "},
+        {"a marker past the end", {"edit", kClean, "--marker", "41", "-o", "OUT", "--riff"}, 2, "--marker 41: "},
+        {"an empty marker name", {"edit", kClean, "--marker", "3:marker:", "-o", "OUT", "--riff"}, 2,
+         "--marker 3:marker:: the marker name is empty"},
+        {"a marker name too long", {"edit", kClean, "--marker", "3:" + longName, "-o", "OUT", "--riff"}, 2,
+         "longer than 99 bytes"},
+        {"paste without a place", {"edit", kClean, "--paste", kClean, "-o", "OUT"}, 2, "--paste " + kClean + ": "},
+        {"paste past the end", {"edit", kClean, "--paste", kClean + "@42", "-o", "OUT"}, 2,
+         "frame 42 is outside the document"},
+        {"paste a range outside FILE2", {"edit", kClean, "--paste", kClean + ":30-50@0", "-o", "OUT"}, 2,
+         "in " + kClean + ": frame 50 is outside"},
+        {"undo with nothing done", {"edit", kClean, "--undo", "-o", "OUT"}, 2, "--undo: there is nothing to undo"},
+        {"fades are no undo steps", {"edit", kClean, "--fade-in", "0-9", "--undo", "-o", "OUT"}, 2,
+         "--undo: there is nothing to undo"},
+        {"one undo too many", {"edit", kClean, "--erase", "0-0", "--undo", "--undo", "-o", "OUT"}, 2,
+         "--undo: there is nothing to undo"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const EditExitCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string out = dir.File("out-" + std::to_string(i) + ".mp3");
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "OUT")
+                a = out;
+        const RunResult r = RunCli(args);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        if (c.exitCode != 0) {
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+        EXPECT_TRUE(ReadBytes(existing) == existingBytes) << "the existing file was changed";
+        EXPECT_FALSE(std::filesystem::exists(noDir));
+    }
+
+    // --force replaces; -v tells what was written.
+    const RunResult forced = RunCli({"edit", kClean, "--erase", "0-0", "-o", existing, "--force", "-v"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(forced.out, existing + ": 40 frames written, 0 stepped up, 0 silenced\n");
+    EXPECT_EQ(forced.err, "");
+    ExpectFrames(existing, 40);
+
+    // Help.
+    const RunResult help = RunCli({"edit", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: mirelta-cli edit FILE [OPERATION...] -o OUT")) << help.out;
+    const RunResult joinHelp = RunCli({"join", "-h"});
+    EXPECT_EQ(joinHelp.exitCode, 0);
+    EXPECT_TRUE(joinHelp.out.starts_with("Usage: mirelta-cli join FILE FILE... -o OUT")) << joinHelp.out;
 }
 
 // The command-line tool must run where no window system is installed.

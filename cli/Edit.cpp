@@ -1,0 +1,599 @@
+#include "Edit.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Clipboard.h"
+#include "ConsoleServices.h"
+#include "LoadDocument.h"
+#include "MemoryProfile.h"
+#include "MireltaDoc.h"
+#include "Positions.h"
+#include "Strings.h"
+
+namespace {
+
+// The editor's settings the operations read, with the editor's defaults.
+// The CLI's profile starts from these, never from the editor's settings, so
+// a script does the same wherever it runs.
+const char* const kSettings = "Settings";
+const char* const kFadeDepth = "Fade depth";
+const char* const kLeadIn = "Lead in";
+const char* const kLeadOut = "Lead out";
+constexpr int kDefaultFadeDepth = 2;
+constexpr int kDefaultLead = 20;
+
+enum class OpKind {
+    Erase,
+    Keep,
+    Paste,
+    FadeIn,
+    FadeOut,
+    AutoFade,
+    ClearFade,
+    LevelDown,
+    LevelUp,
+    Curve,
+    Depth,
+    LeadIn,
+    LeadOut,
+    Marker,
+    Undo,
+};
+
+// The operations first, in the order of kOperationKinds, then the options
+// about the output, which `join` shares.
+constexpr CliOption kEditOptions[] = {
+    {"--erase", "A-B"},
+    {"--keep", "A-B"},
+    {"--paste", "FILE2[:A-B]@P"},
+    {"--fade-in", "A-B"},
+    {"--fade-out", "A-B"},
+    {"--auto-fade", "A-B"},
+    {"--clear-fade", "A-B"},
+    {"--level-down", "A-B"},
+    {"--level-up", "A-B"},
+    {"--curve", "K"},
+    {"--depth", "PERCENT"},
+    {"--lead-in", "N"},
+    {"--lead-out", "N"},
+    {"--marker", "P[:TYPE][:NAME]"},
+    {"--undo", nullptr},
+    {"-o", "OUT"},
+    {"--riff", nullptr},
+    {"--force", nullptr},
+    {"-v", nullptr},
+};
+constexpr OpKind kOperationKinds[] = {
+    OpKind::Erase,    OpKind::Keep,      OpKind::Paste,     OpKind::FadeIn, OpKind::FadeOut,
+    OpKind::AutoFade, OpKind::ClearFade, OpKind::LevelDown, OpKind::LevelUp, OpKind::Curve,
+    OpKind::Depth,    OpKind::LeadIn,    OpKind::LeadOut,   OpKind::Marker, OpKind::Undo,
+};
+constexpr size_t kOperationCount = std::size(kOperationKinds);
+static_assert(std::size(kEditOptions) == kOperationCount + 4);
+
+struct Operation {
+    OpKind kind;
+    std::string text;              // as given, e.g. "--erase 5-9", for messages
+    PositionRange range;           // what a range operation works on; --paste: the part of FILE2
+    bool wholeSource = true;       // --paste without ":A-B"
+    Position at;                   // --paste, --marker
+    std::string file;              // --paste
+    int number = 0;                // --curve, --depth, --lead-in, --lead-out
+    int16_t markerType = MARKER_PLAIN;
+    std::optional<std::string> name;   // --marker
+};
+
+struct OutputOptions {
+    std::string path;
+    bool riff = false;
+    bool force = false;
+    bool verbose = false;
+};
+
+// Everything one run works with. The clipboard is declared last, so it
+// lets go of its frames first.
+struct Session {
+    CConsoleServices services;
+    CMemoryProfile profile;
+    CMireltaDoc doc{services, profile};
+    CInProcessClipboard clipboard;
+
+    Session()
+    {
+        profile.WriteInt(kSettings, kFadeDepth, kDefaultFadeDepth);
+        profile.WriteInt(kSettings, kLeadIn, kDefaultLead);
+        profile.WriteInt(kSettings, kLeadOut, kDefaultLead);
+    }
+};
+
+// ---- parsing ------------------------------------------------------------------
+
+std::optional<int> Integer(std::string_view text, int min, int max)
+{
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int16_t> MarkerType(std::string_view word)
+{
+    if (word == "cue-in")
+        return static_cast<int16_t>(MARKER_CUE_IN);
+    if (word == "cue-out")
+        return static_cast<int16_t>(MARKER_CUE_OUT);
+    if (word == "marker")
+        return static_cast<int16_t>(MARKER_PLAIN);
+    return std::nullopt;
+}
+
+// "FILE2[:A-B]@P". P follows the last '@'; the range, when there is one,
+// follows the first ':' behind which a whole range stands, so a file name
+// may hold both characters, and a range may be given in times.
+bool ParsePaste(const std::string& value, Operation& op, std::string& error)
+{
+    const size_t at = value.rfind('@');
+    if (at == std::string::npos || !ParsePosition(std::string_view(value).substr(at + 1), op.at)) {
+        error = "expected FILE2[:A-B]@P, where P is a frame or a time";
+        return false;
+    }
+    const std::string_view source = std::string_view(value).substr(0, at);
+    op.file = source;
+    for (size_t colon = source.find(':'); colon != std::string_view::npos; colon = source.find(':', colon + 1)) {
+        if (colon > 0 && ParseRange(source.substr(colon + 1), op.range)) {
+            op.file = source.substr(0, colon);
+            op.wholeSource = false;
+            break;
+        }
+    }
+    if (op.file.empty()) {
+        error = "no file to paste from";
+        return false;
+    }
+    return true;
+}
+
+// "P[:TYPE][:NAME]". P may itself hold colons ("1:23.456"): a TYPE word
+// ends it; without one, P is the longest leading part that is a position
+// and the rest is the name.
+bool ParseMarker(const std::string& value, Operation& op, std::string& error)
+{
+    std::vector<std::string_view> parts;
+    const std::string_view text = value;
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon == std::string_view::npos ? colon : colon - start));
+        if (colon == std::string_view::npos)
+            break;
+        start = colon + 1;
+    }
+    // Where a part begins in `text`, and where the text of parts [0, k) ends.
+    auto begin = [&](size_t k) { return static_cast<size_t>(parts[k].data() - text.data()); };
+    auto prefix = [&](size_t k) { return text.substr(0, begin(k - 1) + parts[k - 1].size()); };
+    auto rest = [&](size_t k) { return text.substr(begin(k)); };
+
+    size_t positionParts = 0;
+    for (size_t k = 1; k < parts.size(); ++k) {
+        if (const auto type = MarkerType(parts[k])) {
+            op.markerType = *type;
+            positionParts = k;
+            if (k + 1 < parts.size())
+                op.name = std::string(rest(k + 1));
+            break;
+        }
+    }
+    if (positionParts == 0) {
+        for (size_t k = parts.size(); k > 0 && positionParts == 0; --k)
+            if (ParsePosition(prefix(k), op.at))
+                positionParts = k;
+        if (positionParts == 0) {
+            error = "expected P[:cue-in|cue-out|marker][:NAME], where P is a frame or a time";
+            return false;
+        }
+        if (positionParts < parts.size())
+            op.name = std::string(rest(positionParts));
+    } else if (!ParsePosition(prefix(positionParts), op.at)) {
+        error = "'" + std::string(prefix(positionParts)) + "' is neither a frame nor a time";
+        return false;
+    }
+    if (op.name && op.name->empty()) {
+        error = "the marker name is empty";
+        return false;
+    }
+    if (op.name && op.name->size() >= kMarkerNameBytes) {
+        error = "the marker name is longer than " + std::to_string(kMarkerNameBytes - 1) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+bool ParseOperation(OpKind kind, const std::string& value, Operation& op, std::string& error)
+{
+    op.kind = kind;
+    switch (kind) {
+    case OpKind::Erase:
+    case OpKind::Keep:
+    case OpKind::FadeIn:
+    case OpKind::FadeOut:
+    case OpKind::AutoFade:
+    case OpKind::ClearFade:
+    case OpKind::LevelDown:
+    case OpKind::LevelUp:
+        if (!ParseRange(value, op.range)) {
+            error = "expected a range A-B of frames or times";
+            return false;
+        }
+        if (op.range.first.kind == op.range.last.kind && op.range.first.value > op.range.last.value) {
+            error = "the range ends before it starts";
+            return false;
+        }
+        return true;
+    case OpKind::Paste:
+        return ParsePaste(value, op, error);
+    case OpKind::Marker:
+        return ParseMarker(value, op, error);
+    case OpKind::Curve:
+        if (const auto k = Integer(value, 1, 4)) {
+            op.number = *k;
+            return true;
+        }
+        error = "expected a curve number from 1 to 4";
+        return false;
+    case OpKind::Depth:
+        if (const auto percent = Integer(value, 0, 100)) {
+            op.number = *percent;
+            return true;
+        }
+        error = "expected a whole percentage from 0 to 100";
+        return false;
+    case OpKind::LeadIn:
+    case OpKind::LeadOut:
+        if (const auto frames = Integer(value, 0, 999999999)) {
+            op.number = *frames;
+            return true;
+        }
+        error = "expected a number of frames";
+        return false;
+    case OpKind::Undo:
+        return true;
+    }
+    return false;
+}
+
+// Splits the options into operations, in order, and the output options.
+// Returns kExitOk, or the exit code after a message.
+int ParseOptions(const char* command, const CliArguments& arguments, std::vector<Operation>& operations,
+                 OutputOptions& output)
+{
+    bool haveOutput = false;
+    for (const CliArguments::Option& o : arguments.options) {
+        const auto index = static_cast<size_t>(o.option - kEditOptions);
+        const std::string_view name = o.option->name;
+        if (index < kOperationCount) {
+            Operation op;
+            op.text = o.option->valueName ? std::string(name) + " " + o.value : std::string(name);
+            std::string error;
+            if (!ParseOperation(kOperationKinds[index], o.value, op, error))
+                return UsageError(command, op.text + ": " + error);
+            operations.push_back(std::move(op));
+        } else if (name == "-o") {
+            if (haveOutput)
+                return UsageError(command, "-o is given more than once");
+            if (o.value.empty())
+                return UsageError(command, "-o needs a file name");
+            output.path = o.value;
+            haveOutput = true;
+        } else if (name == "--riff") {
+            output.riff = true;
+        } else if (name == "--force") {
+            output.force = true;
+        } else if (name == "-v") {
+            output.verbose = true;
+        }
+    }
+    if (!haveOutput)
+        return UsageError(command, "missing -o OUT");
+    return kExitOk;
+}
+
+// ---- running ------------------------------------------------------------------
+
+// An operation that does not fit the document as it is by then: the command
+// line asked for something impossible.
+int OperationError(const char* command, const Operation& op, const std::string& error)
+{
+    std::fprintf(stderr, "%s %s: %s: %s\n", kProgramName, command, op.text.c_str(), error.c_str());
+    return kExitUsage;
+}
+
+int Fail(const char* command, const std::string& message)
+{
+    std::fprintf(stderr, "%s %s: %s\n", kProgramName, command, message.c_str());
+    return kExitFailure;
+}
+
+// Pastes frames first..last of `source` at `at` through the clipboard, as
+// the editor's copy and paste between two windows does.
+int PasteThroughClipboard(const char* command, Session& session, CMireltaDoc& source, uint32_t first,
+                          uint32_t last, uint32_t at)
+{
+    CopyToClipboard(source, session.clipboard, first, last);
+    // A block the document refuses (another layer) is explained by the
+    // document's own message.
+    const uint32_t pasted = PasteFromClipboard(session.doc, session.clipboard, at);
+    session.clipboard.Clear();
+    if (pasted == 0)
+        return Fail(command, "nothing was pasted from " + source.GetPathName());
+    return kExitOk;
+}
+
+int RunPaste(const char* command, Session& session, const Operation& op)
+{
+    CMireltaDoc source(session.services, session.profile);
+    std::string error;
+    const LoadResult loaded = LoadDocument(source, session.services, op.file, error);
+    if (loaded != LoadResult::Ok)
+        return ReportLoadFailure(loaded, op.file, error);
+    uint32_t first = 0, last = source.GetFrameCount() - 1, at = 0;
+    if (!op.wholeSource && !ResolveRange(source, op.range, first, last, error))
+        return OperationError(command, op, "in " + op.file + ": " + error);
+    if (!ResolveInsertionPoint(session.doc, op.at, at, error))
+        return OperationError(command, op, error);
+    return PasteThroughClipboard(command, session, source, first, last, at);
+}
+
+int RunOperation(const char* command, Session& session, const Operation& op)
+{
+    CMireltaDoc& doc = session.doc;
+    std::string error;
+    uint32_t first = 0, last = 0;
+    switch (op.kind) {
+    case OpKind::Paste:
+        return RunPaste(command, session, op);
+    case OpKind::Curve:
+        doc.SetFadeCurve(op.number - 1);
+        return kExitOk;
+    case OpKind::Depth:
+        session.profile.WriteInt(kSettings, kFadeDepth, op.number);
+        return kExitOk;
+    case OpKind::LeadIn:
+        session.profile.WriteInt(kSettings, kLeadIn, op.number);
+        return kExitOk;
+    case OpKind::LeadOut:
+        session.profile.WriteInt(kSettings, kLeadOut, op.number);
+        return kExitOk;
+    case OpKind::Undo:
+        if (doc.GetUndoCount() == 0)
+            return OperationError(command, op, "there is nothing to undo");
+        doc.Undo();
+        return kExitOk;
+    case OpKind::Marker:
+        if (!ResolveFrame(doc, op.at, first, error))
+            return OperationError(command, op, error);
+        doc.AddMarker(first, op.markerType);
+        if (op.name)
+            doc.RenameMarker(doc.GetMarkerCount() - 1, *op.name);
+        return kExitOk;
+    default:
+        break;
+    }
+
+    if (!ResolveRange(doc, op.range, first, last, error))
+        return OperationError(command, op, error);
+    switch (op.kind) {
+    case OpKind::Erase: doc.EraseRange(first, last); break;
+    case OpKind::Keep: doc.EraseOutside(first, last); break;
+    case OpKind::FadeIn: doc.FadeIn(first, last); break;
+    case OpKind::FadeOut: doc.FadeOut(first, last); break;
+    case OpKind::AutoFade: doc.AutoFade(first, last); break;
+    case OpKind::ClearFade: doc.ClearFade(first, last); break;
+    case OpKind::LevelDown: doc.FadeLevelDown(first, last); break;
+    case OpKind::LevelUp: doc.FadeLevelUp(first, last); break;
+    default: break;
+    }
+    return kExitOk;
+}
+
+// Any directory entry counts, a dangling symbolic link too: the save
+// would replace it.
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Refuses a replacement the options do not allow before any work is done.
+int CheckOutput(const char* command, const OutputOptions& output)
+{
+    if (!output.force && Exists(output.path))
+        return Fail(command, output.path + " already exists; --force replaces it");
+    return kExitOk;
+}
+
+// The questions the editor would ask are decided here, before the document
+// is asked to save; it is then told not to ask (askOverwrite false), and
+// the marker question it still asks is answered Ok by the services.
+int Save(const char* command, Session& session, const OutputOptions& output)
+{
+    CMireltaDoc& doc = session.doc;
+    if (!doc.HasFrames())
+        return Fail(command, "no frames are left; nothing was saved");
+    if (!output.riff && doc.GetMarkerCount() > 0 && !output.force) {
+        std::fprintf(stderr, "%s%s\n", doc.GetTitle().c_str(), EnglishString(IDS_CONTAINS_MARKERS));
+        return Fail(command, "not saved: --riff keeps the markers, --force drops them");
+    }
+    bool saved = false;
+    {
+        // A failure is reported below, once, in the CLI's words.
+        CHeldMessages held(session.services);
+        saved = doc.SaveDocument(output.path, output.riff ? OutputKind::RiffBitstream : OutputKind::RawBitstream,
+                                 false);
+    }
+    const WriteReport& report = doc.GetLastWriteReport();
+    if (!saved || !report.ok)
+        return Fail(command, "cannot save " + output.path + ": " +
+                                 (report.error.empty() ? std::string("nothing was written") : report.error));
+    if (output.verbose)
+        std::printf("%s: %u frames written, %u stepped up, %u silenced\n", output.path.c_str(), report.frames,
+                    report.stepped, report.silenced);
+    return FinishOutput(kExitOk);
+}
+
+int RunEdit(const CliArguments& arguments)
+{
+    const char* command = "edit";
+    std::vector<Operation> operations;
+    OutputOptions output;
+    if (const int code = ParseOptions(command, arguments, operations, output))
+        return code;
+    if (const int code = CheckOutput(command, output))
+        return code;
+
+    Session session;
+    const std::string& path = arguments.operands[0];
+    std::string error;
+    const LoadResult loaded = LoadDocument(session.doc, session.services, path, error);
+    if (loaded != LoadResult::Ok)
+        return ReportLoadFailure(loaded, path, error);
+    for (const Operation& op : operations)
+        if (const int code = RunOperation(command, session, op))
+            return code;
+    return Save(command, session, output);
+}
+
+int RunJoin(const CliArguments& arguments)
+{
+    const char* command = "join";
+    std::vector<Operation> operations;   // stays empty: join has no operations
+    OutputOptions output;
+    if (const int code = ParseOptions(command, arguments, operations, output))
+        return code;
+    if (const int code = CheckOutput(command, output))
+        return code;
+
+    Session session;
+    std::string error;
+    const std::string& path = arguments.operands[0];
+    const LoadResult loaded = LoadDocument(session.doc, session.services, path, error);
+    if (loaded != LoadResult::Ok)
+        return ReportLoadFailure(loaded, path, error);
+    for (size_t i = 1; i < arguments.operands.size(); ++i) {
+        const std::string& next = arguments.operands[i];
+        CMireltaDoc source(session.services, session.profile);
+        const LoadResult result = LoadDocument(source, session.services, next, error);
+        if (result != LoadResult::Ok)
+            return ReportLoadFailure(result, next, error);
+        if (const int code = PasteThroughClipboard(command, session, source, 0, source.GetFrameCount() - 1,
+                                                   session.doc.GetFrameCount()))
+            return code;
+    }
+    return Save(command, session, output);
+}
+
+constexpr const char* kOutputHelp =
+    "  -o OUT      the file to write; it is written under a temporary name and\n"
+    "              renamed, so OUT may also be one of the files read\n"
+    "  --riff      write a RIFF WAVE file with a frame index and the markers;\n"
+    "              without it, a plain MPEG audio stream\n"
+    "  --force     replace an existing OUT, and save a document with markers\n"
+    "              as a plain stream, dropping them\n"
+    "  -v          after saving, print the frames written, those stepped up to\n"
+    "              the next bit rate to fit their data, and those silenced\n"
+    "              because their data was not in the source\n";
+
+constexpr const char* kEditDetails =
+    "Loads FILE as the editor does, applies the operations in the order given,\n"
+    "each to the document as the ones before it left it, and saves the result\n"
+    "as OUT. Frames are copied, never decoded: edits cut between frames, and\n"
+    "fades change the gain values a frame is written with.\n"
+    "\n"
+    "Positions: a frame index (0 is the first frame) or a time: 83.5s, 1:23.456\n"
+    "(m:ss) or 1:02:03.004 (h:mm:ss), meaning the frame that plays at that time.\n"
+    "A range A-B includes both ends. Every position must lie inside the document\n"
+    "as the operations before left it.\n"
+    "\n"
+    "Operations:\n"
+    "  --erase A-B           remove frames A to B\n"
+    "  --keep A-B            remove every frame before A and after B\n"
+    "  --paste FILE2[:A-B]@P insert frames A to B of FILE2 (all of it without\n"
+    "                        :A-B) in front of frame P; P may also be the\n"
+    "                        frame count, which appends\n"
+    "  --fade-in A-B         fade in over frames A to B\n"
+    "  --fade-out A-B        fade out over frames A to B\n"
+    "  --auto-fade A-B       fade in over the lead-in frames from A and out\n"
+    "                        over the lead-out frames up to B\n"
+    "  --clear-fade A-B      give frames A to B their full level back\n"
+    "  --level-down A-B      lower frames A to B by the fade depth\n"
+    "  --level-up A-B        raise frames A to B by the fade depth, up to\n"
+    "                        their full level\n"
+    "  --curve K             the fades' curve from here on, over x from 0 to 1:\n"
+    "                        1 x (the default), 2 1-(1-x)^5, 3 1-(1-x)^3, 4 x^5\n"
+    "  --depth PERCENT       how far a fade lowers a frame's level, in percent\n"
+    "                        of that level, from here on (default 2)\n"
+    "  --lead-in N           frames --auto-fade fades in over (default 20)\n"
+    "  --lead-out N          frames --auto-fade fades out over (default 20)\n"
+    "  --marker P[:TYPE][:NAME]\n"
+    "                        add a marker at P; TYPE is cue-in, cue-out or\n"
+    "                        marker (the default); NAME replaces the numbered\n"
+    "                        name. Give TYPE when NAME could be read as part\n"
+    "                        of a time: 1:30:marker:45\n"
+    "  --undo                take back the last step of erasing or pasting,\n"
+    "                        markers included: they return to what they were\n"
+    "                        before it. A --keep that cuts at both ends is\n"
+    "                        two steps\n"
+    "\n"
+    "Markers are kept by --riff output only; an erase drops the markers inside\n"
+    "it, and every edit moves the ones behind it with their frames.\n";
+
+constexpr const char* kJoinDetails =
+    "Loads the first FILE as the editor does, pastes every other FILE at its\n"
+    "end in the order given, and saves the result as OUT. Markers come from\n"
+    "the first FILE only.\n";
+
+} // namespace
+
+CliCommand EditCommand()
+{
+    return CliCommand{
+        "edit",
+        "Edit FILE frame by frame and save the result as OUT",
+        "FILE [OPERATION...] -o OUT [--riff] [--force] [-v]",
+        "FILE",
+        1,
+        1,
+        kEditOptions,
+        kEditDetails,
+        kOutputHelp,
+        RunEdit,
+    };
+}
+
+CliCommand JoinCommand()
+{
+    return CliCommand{
+        "join",
+        "Join files one after another into OUT",
+        "FILE FILE... -o OUT [--riff] [--force] [-v]",
+        "FILE",
+        2,
+        SIZE_MAX,
+        std::span<const CliOption>(kEditOptions).subspan(kOperationCount),
+        kJoinDetails,
+        kOutputHelp,
+        RunJoin,
+    };
+}

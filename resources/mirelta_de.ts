@@ -1,0 +1,1033 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+    <context>
+        <name>Bars</name>
+        <message>
+            <source>Toolbar</source>
+            <translation>Symbolleiste</translation>
+        </message>
+        <message>
+            <source>Playbar</source>
+            <translation>Wiedergabeleiste</translation>
+        </message>
+        <message>
+            <source>Zoombar</source>
+            <translation>Zoomleiste</translation>
+        </message>
+        <message>
+            <source>Fadebar</source>
+            <translation>Blendenleiste</translation>
+        </message>
+        <message>
+            <source>Markerbar</source>
+            <translation>Markerleiste</translation>
+        </message>
+    </context>
+    <context>
+        <name>CAudioBar</name>
+        <message>
+            <source>MPEG</source>
+            <translation>MPEG</translation>
+        </message>
+        <message>
+            <source>Layer</source>
+            <translation>Layer</translation>
+        </message>
+        <message>
+            <source>kBit/s</source>
+            <translation>kBit/s</translation>
+        </message>
+        <message>
+            <source>Hz</source>
+            <translation>Hz</translation>
+        </message>
+        <message>
+            <source>stereo</source>
+            <translation>Stereo</translation>
+        </message>
+        <message>
+            <source>joint stereo</source>
+            <translation>Joint Stereo</translation>
+        </message>
+        <message>
+            <source>dual channel</source>
+            <translation>Zweikanal</translation>
+        </message>
+        <message>
+            <source>mono</source>
+            <translation>Mono</translation>
+        </message>
+    </context>
+    <context>
+        <name>CCommandLineInfo</name>
+        <message>
+            <source>Usage: mirelta [FILE...]
+       mirelta -p FILE            print FILE and end
+       mirelta -pt FILE PRINTER   print FILE on PRINTER and end
+       mirelta -Unregister        remove the settings profile and end
+Opens MPEG Layer 3 audio files (.mp3, .l3, .wav, .rif). When the editor
+already runs for this user, the files open in its window.
+</source>
+            <translation type="unfinished" />
+        </message>
+    </context>
+    <context>
+        <name>CDocCommands</name>
+        <message>
+            <source>Save changes to %1?</source>
+            <translation>Änderungen an %1 speichern?</translation>
+        </message>
+    </context>
+    <context>
+        <name>CInfoBar</name>
+        <message>
+            <source>Show the time remaining instead of the play-head time</source>
+            <translation>Zeigt die Restzeit statt der Tonkopfzeit</translation>
+        </message>
+        <message>
+            <source>Selected</source>
+            <translation>Bereich</translation>
+        </message>
+        <message>
+            <source>length</source>
+            <translation>Länge</translation>
+        </message>
+    </context>
+    <context>
+        <name>CMainFrame</name>
+        <message>
+            <source>For Help, press F1</source>
+            <translation>Drücken Sie F1, um Hilfe zu erhalten.</translation>
+        </message>
+        <message>
+            <source>Toolbar</source>
+            <translation>Symbolleiste</translation>
+        </message>
+        <message>
+            <source>Logo</source>
+            <translation>Logo</translation>
+        </message>
+        <message>
+            <source>Fadebar</source>
+            <translation>Blendenleiste</translation>
+        </message>
+        <message>
+            <source>Playbar</source>
+            <translation>Wiedergabeleiste</translation>
+        </message>
+        <message>
+            <source>Zoombar</source>
+            <translation>Zoomleiste</translation>
+        </message>
+        <message>
+            <source>Audiobar</source>
+            <translation>Audioleiste</translation>
+        </message>
+        <message>
+            <source>Infobar</source>
+            <translation>Infoleiste</translation>
+        </message>
+        <message>
+            <source>Markerbar</source>
+            <translation>Markerleiste</translation>
+        </message>
+        <message>
+            <source>CAP</source>
+            <translation>UF</translation>
+        </message>
+        <message>
+            <source>NUM</source>
+            <translation>NUM</translation>
+        </message>
+        <message>
+            <source>SCRL</source>
+            <translation>RF</translation>
+        </message>
+        <message>
+            <source>Failed to launch help.</source>
+            <translation>Die Hilfe konnte nicht gestartet werden.</translation>
+        </message>
+        <message>
+            <source>Select an object on which to get Help</source>
+            <translation>Wählen Sie ein Objekt, zu dem Sie Hilfe möchten</translation>
+        </message>
+        <message>
+            <source>Activate this window</source>
+            <translation>Aktiviert dieses Fenster</translation>
+        </message>
+    </context>
+    <context>
+        <name>CMireltaApp</name>
+        <message>
+            <source>System registry entries have been removed and the INI file (if any) was deleted.</source>
+            <translation>Die Einträge in der Registrierung wurden entfernt und die INI-Datei (falls vorhanden) wurde gelöscht.</translation>
+        </message>
+        <message>
+            <source>Not all of the system registry entries (or INI file) were removed.</source>
+            <translation>Nicht alle Einträge in der Registrierung (oder die INI-Datei) wurden entfernt.</translation>
+        </message>
+        <message>
+            <source>Untitled</source>
+            <translation>Unbenannt</translation>
+        </message>
+        <message>
+            <source>MPEG Layer 3 audio files (MP3)</source>
+            <translation>MPEG-Layer-3-Audiodateien (MP3)</translation>
+        </message>
+        <message>
+            <source>Info</source>
+            <translation>Info</translation>
+        </message>
+    </context>
+    <context>
+        <name>CProgressDialog</name>
+        <message>
+            <source>Elapsed time</source>
+            <translation>Verstrichene Zeit</translation>
+        </message>
+        <message>
+            <source>Remaining time</source>
+            <translation>Restzeit</translation>
+        </message>
+    </context>
+    <context>
+        <name>Colors</name>
+        <message>
+            <source>&amp;Amplitude</source>
+            <translation>&amp;Amplitude</translation>
+        </message>
+        <message>
+            <source>Audio foreground color</source>
+            <translation>Audio-Vordergrundfarbe</translation>
+        </message>
+        <message>
+            <source>&amp;Background</source>
+            <translation>&amp;Hintergrund</translation>
+        </message>
+        <message>
+            <source>Audio background color</source>
+            <translation>Audio-Hintergrundfarbe</translation>
+        </message>
+        <message>
+            <source>Selection foreground color</source>
+            <translation>Auswahl-Vordergrundfarbe</translation>
+        </message>
+        <message>
+            <source>Selection background color</source>
+            <translation>Auswahl-Hintergrundfarbe</translation>
+        </message>
+        <message>
+            <source>&amp;Playheader</source>
+            <translation>&amp;Tonkopf</translation>
+        </message>
+        <message>
+            <source>Play header color</source>
+            <translation>Tonkopffarbe</translation>
+        </message>
+        <message>
+            <source>&amp;Cut edges</source>
+            <translation>&amp;Schnittkanten</translation>
+        </message>
+        <message>
+            <source>Cut edge color</source>
+            <translation>Schnittkantenfarbe</translation>
+        </message>
+    </context>
+    <context>
+        <name>Edit</name>
+        <message>
+            <source>&amp;Undo</source>
+            <translation>&amp;Rückgängig</translation>
+        </message>
+        <message>
+            <source>Undo the last action</source>
+            <translation>Macht die letzte Aktion rückgängig</translation>
+        </message>
+        <message>
+            <source>Undo</source>
+            <translation>Rückgängig</translation>
+        </message>
+        <message>
+            <source>Cu&amp;t</source>
+            <translation>&amp;Ausschneiden</translation>
+        </message>
+        <message>
+            <source>Cut the selection and put it on the Clipboard</source>
+            <translation>Schneidet die Auswahl aus und legt sie in die Zwischenablage</translation>
+        </message>
+        <message>
+            <source>Cut</source>
+            <translation>Ausschneiden</translation>
+        </message>
+        <message>
+            <source>&amp;Copy</source>
+            <translation>&amp;Kopieren</translation>
+        </message>
+        <message>
+            <source>Copy the selection and put it on the Clipboard</source>
+            <translation>Kopiert die Auswahl in die Zwischenablage</translation>
+        </message>
+        <message>
+            <source>Copy</source>
+            <translation>Kopieren</translation>
+        </message>
+        <message>
+            <source>&amp;Paste</source>
+            <translation>&amp;Einfügen</translation>
+        </message>
+        <message>
+            <source>Insert Clipboard contents</source>
+            <translation>Fügt den Inhalt der Zwischenablage ein</translation>
+        </message>
+        <message>
+            <source>Paste</source>
+            <translation>Einfügen</translation>
+        </message>
+        <message>
+            <source>&amp;Erase selection</source>
+            <translation>Auswahl &amp;löschen</translation>
+        </message>
+        <message>
+            <source>Erase the selection</source>
+            <translation>Löscht die Auswahl</translation>
+        </message>
+        <message>
+            <source>Erase</source>
+            <translation>Löschen</translation>
+        </message>
+        <message>
+            <source>C&amp;lear unselected</source>
+            <translation>&amp;Nicht Ausgewähltes löschen</translation>
+        </message>
+        <message>
+            <source>Erase unselected area</source>
+            <translation>Löscht den nicht ausgewählten Bereich</translation>
+        </message>
+        <message>
+            <source>Un&amp;select selection</source>
+            <translation>Auswahl auf&amp;heben</translation>
+        </message>
+        <message>
+            <source>Unselect selection</source>
+            <translation>Hebt die Auswahl auf</translation>
+        </message>
+        <message>
+            <source>Unselect</source>
+            <translation>Auswahl aufheben</translation>
+        </message>
+    </context>
+    <context>
+        <name>Fade</name>
+        <message>
+            <source>&amp;in</source>
+            <translation>&amp;Einblenden</translation>
+        </message>
+        <message>
+            <source>fade in</source>
+            <translation>einblenden</translation>
+        </message>
+        <message>
+            <source>&amp;out</source>
+            <translation>&amp;Ausblenden</translation>
+        </message>
+        <message>
+            <source>fade out</source>
+            <translation>ausblenden</translation>
+        </message>
+        <message>
+            <source>&amp;auto</source>
+            <translation>a&amp;utomatisch</translation>
+        </message>
+        <message>
+            <source>autofade</source>
+            <translation>automatisch blenden</translation>
+        </message>
+        <message>
+            <source>&amp;delete</source>
+            <translation>&amp;löschen</translation>
+        </message>
+        <message>
+            <source>delete fade</source>
+            <translation>Blende löschen</translation>
+        </message>
+        <message>
+            <source>curve &amp;1</source>
+            <translation>Kurve &amp;1</translation>
+        </message>
+        <message>
+            <source>fadecurve 1</source>
+            <translation>Blendenkurve 1</translation>
+        </message>
+        <message>
+            <source>curve &amp;2</source>
+            <translation>Kurve &amp;2</translation>
+        </message>
+        <message>
+            <source>fadecurve 2</source>
+            <translation>Blendenkurve 2</translation>
+        </message>
+        <message>
+            <source>curve &amp;3</source>
+            <translation>Kurve &amp;3</translation>
+        </message>
+        <message>
+            <source>fadecurve 3</source>
+            <translation>Blendenkurve 3</translation>
+        </message>
+        <message>
+            <source>curve 4</source>
+            <translation>Kurve 4</translation>
+        </message>
+        <message>
+            <source>fadecurve 4</source>
+            <translation>Blendenkurve 4</translation>
+        </message>
+        <message>
+            <source>do&amp;wn</source>
+            <translation>&amp;leiser</translation>
+        </message>
+        <message>
+            <source>fadelevel down</source>
+            <translation>Pegel senken</translation>
+        </message>
+        <message>
+            <source>&amp;up</source>
+            <translation>la&amp;uter</translation>
+        </message>
+        <message>
+            <source>fadelevel up</source>
+            <translation>Pegel heben</translation>
+        </message>
+    </context>
+    <context>
+        <name>File</name>
+        <message>
+            <source>&amp;New</source>
+            <translation>&amp;Neu</translation>
+        </message>
+        <message>
+            <source>Create a new document</source>
+            <translation>Erstellt ein neues Dokument</translation>
+        </message>
+        <message>
+            <source>New</source>
+            <translation>Neu</translation>
+        </message>
+        <message>
+            <source>&amp;Open...</source>
+            <translation>Ö&amp;ffnen...</translation>
+        </message>
+        <message>
+            <source>Open an existing document</source>
+            <translation>Öffnet ein vorhandenes Dokument</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Öffnen</translation>
+        </message>
+        <message>
+            <source>&amp;Close</source>
+            <translation>S&amp;chließen</translation>
+        </message>
+        <message>
+            <source>Close the active document</source>
+            <translation>Schließt das aktive Dokument</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Schließen</translation>
+        </message>
+        <message>
+            <source>&amp;Save</source>
+            <translation>&amp;Speichern</translation>
+        </message>
+        <message>
+            <source>Save the active document</source>
+            <translation>Speichert das aktive Dokument</translation>
+        </message>
+        <message>
+            <source>Save</source>
+            <translation>Speichern</translation>
+        </message>
+        <message>
+            <source>Save &amp;As...</source>
+            <translation>Speichern &amp;unter...</translation>
+        </message>
+        <message>
+            <source>Save the active document with a new name</source>
+            <translation>Speichert das aktive Dokument unter einem neuen Namen</translation>
+        </message>
+        <message>
+            <source>Save As</source>
+            <translation>Speichern unter</translation>
+        </message>
+        <message>
+            <source>&amp;Print...</source>
+            <translation>&amp;Drucken...</translation>
+        </message>
+        <message>
+            <source>Print the active document</source>
+            <translation>Druckt das aktive Dokument</translation>
+        </message>
+        <message>
+            <source>Print</source>
+            <translation>Drucken</translation>
+        </message>
+        <message>
+            <source>Print Pre&amp;view</source>
+            <translation>Seitenan&amp;sicht</translation>
+        </message>
+        <message>
+            <source>Display full pages</source>
+            <translation>Zeigt ganze Seiten an</translation>
+        </message>
+        <message>
+            <source>Print Preview</source>
+            <translation>Seitenansicht</translation>
+        </message>
+        <message>
+            <source>P&amp;rint Setup...</source>
+            <translation>Drucker&amp;einrichtung...</translation>
+        </message>
+        <message>
+            <source>Change the printer and printing options</source>
+            <translation>Ändert den Drucker und die Druckoptionen</translation>
+        </message>
+        <message>
+            <source>Print Setup</source>
+            <translation>Druckereinrichtung</translation>
+        </message>
+        <message>
+            <source>Configuration...</source>
+            <translation>Konfiguration...</translation>
+        </message>
+        <message>
+            <source>Change common parameter</source>
+            <translation>Ändert allgemeine Einstellungen</translation>
+        </message>
+        <message>
+            <source>Change configuration</source>
+            <translation>Konfiguration ändern</translation>
+        </message>
+        <message>
+            <source>Sen&amp;d...</source>
+            <translation>Sen&amp;den...</translation>
+        </message>
+        <message>
+            <source>Send the active document through electronic mail</source>
+            <translation>Sendet das aktive Dokument als E-Mail</translation>
+        </message>
+        <message>
+            <source>Send Mail</source>
+            <translation>E-Mail senden</translation>
+        </message>
+        <message>
+            <source>Recent File</source>
+            <translation>Zuletzt geöffnete Datei</translation>
+        </message>
+        <message>
+            <source>Open this document</source>
+            <translation>Öffnet dieses Dokument</translation>
+        </message>
+        <message>
+            <source>E&amp;xit</source>
+            <translation>&amp;Beenden</translation>
+        </message>
+        <message>
+            <source>Quit the application; prompts to save documents</source>
+            <translation>Beendet das Programm; fragt, ob Dokumente gespeichert werden sollen</translation>
+        </message>
+        <message>
+            <source>Exit</source>
+            <translation>Beenden</translation>
+        </message>
+    </context>
+    <context>
+        <name>Help</name>
+        <message>
+            <source>&amp;Content</source>
+            <translation>&amp;Inhalt</translation>
+        </message>
+        <message>
+            <source>Opens Help</source>
+            <translation>Öffnet die Hilfe</translation>
+        </message>
+        <message>
+            <source>Help Topics</source>
+            <translation>Hilfethemen</translation>
+        </message>
+        <message>
+            <source>&amp;Topics</source>
+            <translation>&amp;Themen</translation>
+        </message>
+        <message>
+            <source>List Help topics</source>
+            <translation>Listet die Hilfethemen auf</translation>
+        </message>
+        <message>
+            <source>&amp;Brimvale</source>
+            <translation>&amp;Brimvale</translation>
+        </message>
+        <message>
+            <source>Show website</source>
+            <translation>Zeigt die Webseite</translation>
+        </message>
+        <message>
+            <source>website</source>
+            <translation>Webseite</translation>
+        </message>
+        <message>
+            <source>&amp;About...</source>
+            <translation>&amp;Info...</translation>
+        </message>
+        <message>
+            <source>Display program information, version number and copyright</source>
+            <translation>Zeigt Programminformation, Versionsnummer und Copyright</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>Info</translation>
+        </message>
+    </context>
+    <context>
+        <name>Keys</name>
+        <message>
+            <source>Display help for current task or command</source>
+            <translation>Zeigt die Hilfe zur aktuellen Aufgabe oder zum Befehl</translation>
+        </message>
+        <message>
+            <source>Help</source>
+            <translation>Hilfe</translation>
+        </message>
+        <message>
+            <source>Display help for clicked on buttons, menus and windows</source>
+            <translation>Zeigt die Hilfe zu angeklickten Schaltflächen, Menüs und Fenstern</translation>
+        </message>
+        <message>
+            <source>Switch to the next window pane</source>
+            <translation>Wechselt zum nächsten Fensterausschnitt</translation>
+        </message>
+        <message>
+            <source>Next Pane</source>
+            <translation>Nächster Ausschnitt</translation>
+        </message>
+        <message>
+            <source>Switch back to the previous window pane</source>
+            <translation>Wechselt zum vorigen Fensterausschnitt</translation>
+        </message>
+        <message>
+            <source>Previous Pane</source>
+            <translation>Voriger Ausschnitt</translation>
+        </message>
+    </context>
+    <context>
+        <name>Marker</name>
+        <message>
+            <source>&amp;Set</source>
+            <translation>&amp;Setzen</translation>
+        </message>
+        <message>
+            <source>Set marker on actual play position</source>
+            <translation>Setzt einen Marker am Tonkopf</translation>
+        </message>
+        <message>
+            <source>Cue &amp;in</source>
+            <translation>Cue &amp;in</translation>
+        </message>
+        <message>
+            <source>cue in mode</source>
+            <translation>Cue-in-Modus</translation>
+        </message>
+        <message>
+            <source>&amp;Marker</source>
+            <translation>&amp;Marker</translation>
+        </message>
+        <message>
+            <source>marker mode</source>
+            <translation>Marker-Modus</translation>
+        </message>
+        <message>
+            <source>Cue &amp;out</source>
+            <translation>Cue &amp;out</translation>
+        </message>
+        <message>
+            <source>cue out mode</source>
+            <translation>Cue-out-Modus</translation>
+        </message>
+    </context>
+    <context>
+        <name>Menu</name>
+        <message>
+            <source>&amp;File</source>
+            <translation>&amp;Datei</translation>
+        </message>
+        <message>
+            <source>&amp;Edit</source>
+            <translation>&amp;Bearbeiten</translation>
+        </message>
+        <message>
+            <source>&amp;View</source>
+            <translation>&amp;Ansicht</translation>
+        </message>
+        <message>
+            <source>&amp;Zoom</source>
+            <translation>&amp;Vergrößern</translation>
+        </message>
+        <message>
+            <source>&amp;Play</source>
+            <translation>&amp;Wiedergabe</translation>
+        </message>
+        <message>
+            <source>&amp;Marker</source>
+            <translation>&amp;Marker</translation>
+        </message>
+        <message>
+            <source>F&amp;ade</source>
+            <translation>B&amp;lenden</translation>
+        </message>
+        <message>
+            <source>&amp;Window</source>
+            <translation>&amp;Fenster</translation>
+        </message>
+        <message>
+            <source>&amp;Colors</source>
+            <translation>Fa&amp;rben</translation>
+        </message>
+        <message>
+            <source>&amp;Audio</source>
+            <translation>&amp;Audio</translation>
+        </message>
+        <message>
+            <source>&amp;Selection</source>
+            <translation>&amp;Auswahl</translation>
+        </message>
+        <message>
+            <source>&amp;Help</source>
+            <translation>&amp;Hilfe</translation>
+        </message>
+        <message>
+            <source>&amp;WWW</source>
+            <translation>&amp;WWW</translation>
+        </message>
+    </context>
+    <context>
+        <name>Play</name>
+        <message>
+            <source>from &amp;beginning</source>
+            <translation>vom &amp;Anfang</translation>
+        </message>
+        <message>
+            <source>Play audio from beginning to selected area</source>
+            <translation>Spielt vom Anfang bis zum ausgewählten Bereich</translation>
+        </message>
+        <message>
+            <source>be&amp;hind selection</source>
+            <translation>&amp;hinter der Auswahl</translation>
+        </message>
+        <message>
+            <source>Play audio from end of selected area</source>
+            <translation>Spielt ab dem Ende des ausgewählten Bereichs</translation>
+        </message>
+        <message>
+            <source>&amp;selected</source>
+            <translation>&amp;Auswahl</translation>
+        </message>
+        <message>
+            <source>Play selected audio</source>
+            <translation>Spielt die Auswahl</translation>
+        </message>
+        <message>
+            <source>&amp;unselected</source>
+            <translation>&amp;um die Auswahl</translation>
+        </message>
+        <message>
+            <source>Play a few seconds before and after selected audio</source>
+            <translation>Spielt einige Sekunden vor und nach der Auswahl</translation>
+        </message>
+        <message>
+            <source>from &amp;position</source>
+            <translation>ab &amp;Position</translation>
+        </message>
+        <message>
+            <source>Play audio from actual header position</source>
+            <translation>Spielt ab dem Tonkopf</translation>
+        </message>
+        <message>
+            <source>&amp;complete</source>
+            <translation>&amp;komplett</translation>
+        </message>
+        <message>
+            <source>Play audio</source>
+            <translation>Spielt alles</translation>
+        </message>
+        <message>
+            <source>st&amp;op</source>
+            <translation>&amp;Stopp</translation>
+        </message>
+        <message>
+            <source>Stop audio</source>
+            <translation>Hält die Wiedergabe an</translation>
+        </message>
+        <message>
+            <source>p&amp;ause</source>
+            <translation>&amp;Pause</translation>
+        </message>
+        <message>
+            <source>Pause audio</source>
+            <translation>Unterbricht die Wiedergabe</translation>
+        </message>
+        <message>
+            <source>&amp;loop mode</source>
+            <translation>&amp;Schleife</translation>
+        </message>
+        <message>
+            <source>Toggle loop mode</source>
+            <translation>Schleife ein/aus</translation>
+        </message>
+    </context>
+    <context>
+        <name>Strings</name>
+        <message>
+            <source>%1 has a bad format.</source>
+            <translation>%1 hat ein ungültiges Format.</translation>
+        </message>
+        <message>
+            <source>Different MPEG-Layer
+can´t insert</source>
+            <translation>Anderer MPEG-Layer
+kann nicht einfügen</translation>
+        </message>
+        <message>
+            <source>%1 contains markers.
+If you save in plain MPEG, they will be lost!
+Ok to continue?</source>
+            <translation>%1 enthält Marker.
+Wenn Sie als reines MPEG speichern, gehen sie verloren!
+Trotzdem fortfahren?</translation>
+        </message>
+        <message>
+            <source>%1
+already exists.
+Ok to overwrite?</source>
+            <translation>%1
+existiert bereits.
+Überschreiben?</translation>
+        </message>
+        <message>
+            <source>Undo-Buffer is empty.</source>
+            <translation>Der Rückgängig-Puffer ist leer.</translation>
+        </message>
+        <message>
+            <source>%1
+can't open!</source>
+            <translation>%1
+kann nicht geöffnet werden!</translation>
+        </message>
+        <message>
+            <source>Loading %1</source>
+            <translation>Lade %1</translation>
+        </message>
+        <message>
+            <source>Saving %1</source>
+            <translation>Speichere %1</translation>
+        </message>
+        <message>
+            <source>raw bitstream</source>
+            <translation>reiner Bitstrom</translation>
+        </message>
+        <message>
+            <source>riff bitstream</source>
+            <translation>RIFF-Bitstrom</translation>
+        </message>
+    </context>
+    <context>
+        <name>View</name>
+        <message>
+            <source>&amp;Toolbar</source>
+            <translation>&amp;Symbolleiste</translation>
+        </message>
+        <message>
+            <source>Show or hide the toolbar</source>
+            <translation>Zeigt oder verbirgt die Symbolleiste</translation>
+        </message>
+        <message>
+            <source>Toggle toolBar</source>
+            <translation>Symbolleiste ein/aus</translation>
+        </message>
+        <message>
+            <source>&amp;Playbar</source>
+            <translation>&amp;Wiedergabeleiste</translation>
+        </message>
+        <message>
+            <source>Show or hide the playbar</source>
+            <translation>Zeigt oder verbirgt die Wiedergabeleiste</translation>
+        </message>
+        <message>
+            <source>Toggle playbar</source>
+            <translation>Wiedergabeleiste ein/aus</translation>
+        </message>
+        <message>
+            <source>&amp;Zoombar</source>
+            <translation>&amp;Zoomleiste</translation>
+        </message>
+        <message>
+            <source>Show or hide the zoombar</source>
+            <translation>Zeigt oder verbirgt die Zoomleiste</translation>
+        </message>
+        <message>
+            <source>Toggle zoombar</source>
+            <translation>Zoomleiste ein/aus</translation>
+        </message>
+        <message>
+            <source>&amp;Audiobar</source>
+            <translation>&amp;Audioleiste</translation>
+        </message>
+        <message>
+            <source>Show or hide the audiobar</source>
+            <translation>Zeigt oder verbirgt die Audioleiste</translation>
+        </message>
+        <message>
+            <source>Toggle audiobar</source>
+            <translation>Audioleiste ein/aus</translation>
+        </message>
+        <message>
+            <source>&amp;Infobar</source>
+            <translation>&amp;Infoleiste</translation>
+        </message>
+        <message>
+            <source>Show or hide the infobar</source>
+            <translation>Zeigt oder verbirgt die Infoleiste</translation>
+        </message>
+        <message>
+            <source>Toggle infobar</source>
+            <translation>Infoleiste ein/aus</translation>
+        </message>
+        <message>
+            <source>&amp;Markerbar</source>
+            <translation>&amp;Markerleiste</translation>
+        </message>
+        <message>
+            <source>Show or hide the markerbar</source>
+            <translation>Zeigt oder verbirgt die Markerleiste</translation>
+        </message>
+        <message>
+            <source>Toggle markerbar</source>
+            <translation>Markerleiste ein/aus</translation>
+        </message>
+        <message>
+            <source>&amp;Fadebar</source>
+            <translation>&amp;Blendenleiste</translation>
+        </message>
+        <message>
+            <source>Show or hide the fadebar</source>
+            <translation>Zeigt oder verbirgt die Blendenleiste</translation>
+        </message>
+        <message>
+            <source>Toggle fadebar</source>
+            <translation>Blendenleiste ein/aus</translation>
+        </message>
+        <message>
+            <source>&amp;Statusbar</source>
+            <translation>S&amp;tatusleiste</translation>
+        </message>
+        <message>
+            <source>Show or hide the statusbar</source>
+            <translation>Zeigt oder verbirgt die Statusleiste</translation>
+        </message>
+        <message>
+            <source>Toggle statusbar</source>
+            <translation>Statusleiste ein/aus</translation>
+        </message>
+    </context>
+    <context>
+        <name>Window</name>
+        <message>
+            <source>&amp;New Window</source>
+            <translation>&amp;Neues Fenster</translation>
+        </message>
+        <message>
+            <source>Open another window for the active document</source>
+            <translation>Öffnet ein weiteres Fenster für das aktive Dokument</translation>
+        </message>
+        <message>
+            <source>New Window</source>
+            <translation>Neues Fenster</translation>
+        </message>
+        <message>
+            <source>&amp;Cascade</source>
+            <translation>Ü&amp;berlappend</translation>
+        </message>
+        <message>
+            <source>Arrange windows so they overlap</source>
+            <translation>Ordnet die Fenster überlappend an</translation>
+        </message>
+        <message>
+            <source>Cascade Windows</source>
+            <translation>Überlappend anordnen</translation>
+        </message>
+        <message>
+            <source>&amp;Tile</source>
+            <translation>&amp;Nebeneinander</translation>
+        </message>
+        <message>
+            <source>Arrange windows as non-overlapping tiles</source>
+            <translation>Ordnet die Fenster nebeneinander an</translation>
+        </message>
+        <message>
+            <source>Tile Windows</source>
+            <translation>Nebeneinander anordnen</translation>
+        </message>
+        <message>
+            <source>&amp;Arrange Icons</source>
+            <translation>&amp;Symbole anordnen</translation>
+        </message>
+        <message>
+            <source>Arrange icons at the bottom of the window</source>
+            <translation>Ordnet die Symbole am unteren Fensterrand an</translation>
+        </message>
+        <message>
+            <source>Arrange Icons</source>
+            <translation>Symbole anordnen</translation>
+        </message>
+    </context>
+    <context>
+        <name>Zoom</name>
+        <message>
+            <source>&amp;in</source>
+            <translation>&amp;Vergrößern</translation>
+        </message>
+        <message>
+            <source>Zoom in</source>
+            <translation>Vergrößern</translation>
+        </message>
+        <message>
+            <source>zoom in</source>
+            <translation>vergrößern</translation>
+        </message>
+        <message>
+            <source>&amp;normal</source>
+            <translation>&amp;Normal</translation>
+        </message>
+        <message>
+            <source>Normal</source>
+            <translation>Normal</translation>
+        </message>
+        <message>
+            <source>normal</source>
+            <translation>normal</translation>
+        </message>
+        <message>
+            <source>&amp;out</source>
+            <translation>Ver&amp;kleinern</translation>
+        </message>
+        <message>
+            <source>Zoom out</source>
+            <translation>Verkleinern</translation>
+        </message>
+        <message>
+            <source>zoom out</source>
+            <translation>verkleinern</translation>
+        </message>
+    </context>
+</TS>

@@ -1,0 +1,40 @@
+// The window of one view of a document inside the main window. The first
+// document window of a run opens maximised; later ones open as they are.
+#pragma once
+
+#include <QMdiSubWindow>
+
+class CMireltaApp;
+class CMireltaDoc;
+class CMireltaView;
+
+class CChildFrame : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    CChildFrame(CMireltaApp& app, CMireltaView* view);
+    ~CChildFrame() override;
+
+    // Runs the view's initial update (which loads a new document's frames)
+    // while the window is still hidden, then shows it.
+    void InitialUpdateFrame();
+    void ActivateFrame();
+
+    CMireltaView* GetActiveView() const { return m_view; }
+    CMireltaDoc& GetDocument() const;
+    // Window number among the document's windows; 0 when it has only one.
+    void SetWindowNumber(int number);
+    void UpdateTitle();
+
+    static int Count() { return s_count; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    static int s_count;
+    CMireltaApp& m_app;
+    CMireltaView* m_view;
+    CMireltaDoc* m_doc;
+    int m_windowNumber = 0;
+};

@@ -1,0 +1,106 @@
+#include "InfoBar.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "BarColors.h"
+#include "DialogUnits.h"
+#include "TimeFormat.h"
+#include "ValueField.h"
+
+CInfoBar::CInfoBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("InfoBar"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, BarColors::Background());
+    setPalette(p);
+
+    const CDialogUnits du(font());
+    m_switch = new QPushButton(this);
+    m_switch->setObjectName(QStringLiteral("field%1").arg(IDC_REMAINING));
+    m_switch->setCheckable(true);
+    m_switch->setFocusPolicy(Qt::NoFocus);
+    m_switch->setToolTip(tr("Show the time remaining instead of the play-head time"));
+    m_switch->setGeometry(du.Rect(2, 3, 8, 8));
+    connect(m_switch, &QPushButton::clicked, this, &CInfoBar::OnRemainingSwitch);
+
+    (new CValueField(IDC_POSITION, this))->setGeometry(du.Rect(11, 2, 47, 11));
+    (new CValueField(IDC_TOTAL, this))->setGeometry(du.Rect(60, 2, 47, 11));
+    auto* selected = new QLabel(tr("Selected"), this);
+    selected->setAlignment(Qt::AlignCenter);
+    selected->setGeometry(du.Rect(111, 2, 29, 11));
+    (new CValueField(IDC_SELSTART, this))->setGeometry(du.Rect(141, 2, 47, 11));
+    auto* length = new QLabel(tr("length"), this);
+    length->setAlignment(Qt::AlignCenter);
+    length->setGeometry(du.Rect(191, 2, 20, 11));
+    (new CValueField(IDC_SELLENGTH, this))->setGeometry(du.Rect(213, 2, 47, 11));
+    setFixedSize(du.X(263), du.Y(15));
+}
+
+CValueField* CInfoBar::Field(int id) const
+{
+    return findChild<CValueField*>(QStringLiteral("field%1").arg(id));
+}
+
+QString CInfoBar::FieldText(int id) const
+{
+    const CValueField* field = Field(id);
+    return field ? field->text() : QString();
+}
+
+void CInfoBar::ShowTime(CValueField* field, int32_t ms)
+{
+    field->SetText(ms == -1 ? QString() : QString::fromStdString(FormatTime(ms)));
+}
+
+void CInfoBar::SetPosition(int32_t ms)
+{
+    if (ms == m_position)
+        return;
+    m_position = ms;
+    if (ms == -1) {
+        Field(IDC_POSITION)->SetText(QString());
+        return;
+    }
+    if (m_remaining && m_total == -1) {
+        // Without a total there is no remaining time to show.
+        Field(IDC_POSITION)->SetText(QString());
+        return;
+    }
+    const int64_t shown = m_remaining ? static_cast<int64_t>(m_total) - ms : ms;
+    Field(IDC_POSITION)->SetText(QString::fromStdString(FormatTime(shown)));
+}
+
+void CInfoBar::SetTotal(int32_t ms)
+{
+    if (ms == m_total)
+        return;
+    m_total = ms;
+    ShowTime(Field(IDC_TOTAL), ms);
+}
+
+void CInfoBar::SetSelStart(int32_t ms)
+{
+    if (ms == m_selStart)
+        return;
+    m_selStart = ms;
+    ShowTime(Field(IDC_SELSTART), ms);
+}
+
+void CInfoBar::SetSelLength(int32_t ms)
+{
+    if (ms == m_selLength)
+        return;
+    m_selLength = ms;
+    ShowTime(Field(IDC_SELLENGTH), ms);
+}
+
+void CInfoBar::OnRemainingSwitch()
+{
+    const int32_t position = m_position;
+    m_position = -1;
+    m_remaining = !m_remaining;
+    m_switch->setChecked(m_remaining);
+    SetPosition(position);
+}

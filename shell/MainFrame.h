@@ -1,0 +1,134 @@
+// The program's main window: the menu bar, the bands of bars at the top
+// (tool bar, logo, fade, play, zoom, audio, info, then the marker tool
+// bar), the area with one window per open document view, and the status
+// bar with its prompt pane and the lock-key indicators.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "CommandTargets.h"
+#include "MireltaView.h"
+#include "ViewHost.h"
+
+class CAudioBar;
+class CChildFrame;
+class CCommandManager;
+class CInfoBar;
+class CLogoBar;
+class CMdiClientWnd;
+class CMireltaApp;
+class CProgressDialog;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public CViewHost {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CMireltaApp& app);
+    ~CMainFrame() override;
+
+    // Builds the pieces in order; false when one of them fails.
+    bool Create();
+
+    // CViewHost
+    CAudioBarSink* GetAudioBar() override;
+    CInfoBarSink* GetInfoBar() override;
+    bool HasActiveChild() const override;
+    CClipboard& GetClipboard() override;
+    void OnViewStateChanged(CMireltaView* view) override;
+
+    CAudioBar* AudioBar() const { return m_audioBar; }
+    CInfoBar* InfoBar() const { return m_infoBar; }
+    CMdiClientWnd* MdiClient() const { return m_mdiClient; }
+    CProgressDialog* ProgressWindow() const { return m_progress; }
+    CCommandManager& Commands() const { return *m_commands; }
+    QToolBar* Band(int barId) const;
+
+    CChildFrame* ActiveChild() const;
+    CMireltaView* ActiveView() const;
+    QList<CChildFrame*> Children() const;
+    bool HasChildren() const;
+    CommandTargets Targets() const;
+    void AddChild(CChildFrame* child);
+    void UpdateCommandStates();
+    void UpdateTitle();
+    QString MessageText() const;
+
+    // The View menu's toggles: bands, tool bar and status bar by command id.
+    void ToggleBar(int commandId);
+    bool IsBarVisible(int commandId) const;
+    // Shows the band that holds bar if hidden, hides it otherwise.
+    void ToggleBand(QWidget* bar);
+
+    // Colours: the six values are read when the frame is made and changed
+    // by the colour commands.
+    void ColorSetting(bool write, const char* entry, uint32_t& value, uint32_t color);
+    void OnColor(int commandId);
+    // What a colour command does with the colour chosen.
+    void SetColor(int commandId, const QColor& color);
+    // Tells every view to rebuild its brushes and repaint; the window that
+    // was active stays active.
+    void RedrawAllViews();
+
+    // Window menu.
+    void OnWindowNew();
+    void OnWindowCascade();
+    void OnWindowTile();
+    void OnWindowArrange();
+
+    // Help: there is no help system to start on Linux.
+    void OnHelp();
+    void OnContextHelp();
+
+    int16_t MarkerKind() const { return m_markerKind; }
+    void SetMarkerKind(int16_t kind) { m_markerKind = kind; }
+
+    // Lays the bands out in rows that fit the window's width, in their
+    // present order.
+    void LayoutBands();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QToolBar* AddBand(int barId, const QString& title, QWidget* content = nullptr);
+    void CreateStatusBar();
+    void UpdateIndicators();
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    void OnMenuAboutToShow(QMenu* menu, const QString& path);
+    void FillRecentFiles(QMenu* menu);
+    void FillWindowList(QMenu* menu);
+    QWidget* BandContent(int commandId) const;
+
+    CMireltaApp& m_app;
+    CMdiClientWnd* m_mdiClient = nullptr;
+    CCommandManager* m_commands = nullptr;
+    std::map<int, QToolBar*> m_bands;  // by bar id
+    CLogoBar* m_logoBar = nullptr;
+    CAudioBar* m_audioBar = nullptr;
+    CInfoBar* m_infoBar = nullptr;
+    QToolBar* m_logoBand = nullptr;
+    QToolBar* m_audioBand = nullptr;
+    QToolBar* m_infoBand = nullptr;
+    CProgressDialog* m_progress = nullptr;
+    QLabel* m_messagePane = nullptr;
+    QLabel* m_capsPane = nullptr;
+    QLabel* m_numPane = nullptr;
+    QLabel* m_scrollPane = nullptr;
+    QPointer<CMireltaView> m_currentView;
+    QList<QAction*> m_recentActions;
+    QList<QAction*> m_windowActions;
+    int16_t m_markerKind = 2;
+    bool m_layingOut = false;
+};

@@ -1,0 +1,19 @@
+// mirelta: the editor. Starts the application and runs its event loop.
+#include <QApplication>
+
+#include "LeakCheckSystemLibraries.h"
+#include "MireltaApp.h"
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    int result = 0;
+    {
+        CMireltaApp app;
+        if (!app.InitInstance(QCoreApplication::arguments().mid(1)))
+            return app.ExitCode();
+        result = QApplication::exec();
+        app.ExitInstance();
+    }
+    return result;
+}

@@ -1,0 +1,117 @@
+// Helpers of the widget tests: documents filled frame by frame without a
+// file, a view host with real information bars, and pixel checks.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+
+#include "AudioBar.h"
+#include "Clipboard.h"
+#include "FakeServices.h"
+#include "FrameHeader.h"
+#include "InfoBar.h"
+#include "MemoryProfile.h"
+#include "MireltaDoc.h"
+#include "MireltaView.h"
+#include "ViewColors.h"
+#include "ViewHost.h"
+#include "QtPrinters.h"
+
+inline std::string Fixture(const std::string& name)
+{
+    return std::string(MIRELTA_FIXTURE_DIR) + "/" + name;
+}
+
+// A document whose frames the test hands in as the scan would: frame k
+// lasts 26 ms, at 44100 Hz joint stereo 128 kbit/s unless told otherwise.
+class CFedDoc : public CMireltaDoc {
+public:
+    CFedDoc(CUserServices& services, CProfile& profile) : CMireltaDoc(services, profile)
+    {
+        m_table = new CFrameTable;
+        m_table->SetLayerCode(LAYER_III);
+    }
+    ~CFedDoc() override
+    {
+        // A table no frame ever referred to frees itself here.
+        if (m_table->Count() == 0)
+            m_table->Release(0);
+    }
+    void AddFrame(uint16_t level, uint32_t sampleRate = 44100, uint16_t mode = 1, uint16_t bitrate = 128)
+    {
+        const uint32_t k = m_table->Count();
+        const FrameInfo info{k * 3336ull, sampleRate, 26 * (k + 1), level, mode, bitrate, 26};
+        m_table->AppendFrame(info);
+        OnFrame(m_table, k + 1, level, info.position, sampleRate, mode, bitrate, 26, info.timeMs);
+    }
+    void AddFrames(uint32_t n, const std::function<uint16_t(uint32_t)>& level)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            AddFrame(level(k));
+    }
+    // What the end of a scan does: cut flags at both ends, runs, views.
+    void Finish() { OnScanEnd(); }
+
+private:
+    CFrameTable* m_table;
+};
+
+class CTestHost : public CViewHost {
+public:
+    CAudioBar audio;
+    CInfoBar info;
+    CInProcessClipboard clipboard;
+    bool activeChild = true;
+    int stateChanges = 0;
+
+    CAudioBarSink* GetAudioBar() override { return &audio; }
+    CInfoBarSink* GetInfoBar() override { return &info; }
+    bool HasActiveChild() const override { return activeChild; }
+    CClipboard& GetClipboard() override { return clipboard; }
+    void OnViewStateChanged(CMireltaView*) override { ++stateChanges; }
+};
+
+// A view of a fed document, laid out with a wave area of waveWidth x
+// waveHeight pixels.
+struct ViewRig {
+    CRecordingServices services;
+    CMemoryProfile profile;
+    CTestHost host;
+    CFedDoc doc{services, profile};
+    std::unique_ptr<CMireltaView> view;
+
+    ViewRig(uint32_t frames, const std::function<uint16_t(uint32_t)>& level, int waveWidth = 600,
+            int waveHeight = 180)
+    {
+        g_viewColors = ViewColors{};
+        doc.AddFrames(frames, level);
+        doc.Finish();
+        view = std::make_unique<CMireltaView>(doc, host);
+        view->resize(waveWidth + CMireltaView::kLeftMargin, waveHeight + CMireltaView::kScrollBarHeight);
+        view->OnInitialUpdate();
+        view->show();
+        QApplication::processEvents();
+    }
+    ~ViewRig() { view.reset(); }
+
+    // The view's pixels as a person would see them.
+    QImage Grab() const { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+inline QColor Color(uint32_t colorRef)
+{
+    return ViewColors::ToQColor(colorRef);
+}
+
+// True when every pixel of column x, rows top..bottom (inclusive), has the colour.
+inline bool ColumnIs(const QImage& image, int x, int top, int bottom, const QColor& color)
+{
+    for (int y = top; y <= bottom; ++y)
+        if (image.pixelColor(x, y) != color)
+            return false;
+    return true;
+}

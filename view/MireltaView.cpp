@@ -1,0 +1,591 @@
+// The view's life cycle, its geometry (zoom and scrolling), the commands it
+// carries out on its selection and the notifications from its document.
+#include "MireltaView.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QResizeEvent>
+#include <QThread>
+#include <QWheelEvent>
+
+#include "Clipboard.h"
+#include "LevelScale.h"
+#include "MireltaDoc.h"
+#include "UserServices.h"
+#include "ViewHost.h"
+
+CMireltaView* g_activeView = nullptr;
+
+namespace {
+
+// Frame limits are worked out in 64 bits: with fewer frames than fit, the
+// last first frame would be negative, which never reaches the scroll bar.
+int64_t Signed(uint32_t v)
+{
+    return static_cast<int64_t>(v);
+}
+
+uint32_t ClampFrame(int64_t v)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX));
+}
+
+} // namespace
+
+CMireltaView::CMireltaView(CMireltaDoc& doc, CViewHost& host, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_host(host)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    m_doc.AddView(this);
+}
+
+CMireltaView::~CMireltaView()
+{
+    m_doc.RemoveView(this);
+    delete m_levelScale;
+    // A view that is gone must not stay the one that pushes into the bars.
+    if (g_activeView == this)
+        g_activeView = nullptr;
+}
+
+void CMireltaView::OnInitialUpdate()
+{
+    m_levelScale = new CLevelScale(this);
+    RebuildBrushes();
+    m_pixelsPerFrame = 1.0;
+    m_firstFrame = m_selStart = m_selEnd = m_playHead = m_playStart = m_playEnd = m_lastFrame = 0;
+
+    m_waveHeight = height() - kScrollBarHeight;
+    m_waveWidth = width() - kLeftMargin;
+    m_visibleFrames = static_cast<uint32_t>(std::max(0, m_waveWidth));
+    m_waveRect = QRect(QPoint(kLeftMargin, 0), QPoint(width() - 1, m_waveHeight - 1));
+    ResizeCanvas();
+
+    m_scrollBar.Create(this, QRect(0, m_waveHeight, width(), height() - m_waveHeight));
+    connect(&m_scrollBar, &CFrameScrollBar::Scrolled, this, &CMireltaView::OnHScroll);
+    SetScrollRange(0, 0);
+    m_scrollBar.Enable(false);
+
+    m_dragMode = 1;
+    m_zoomInDisabled = m_zoomOutDisabled = 0;
+    m_playState = PLAY_STOPPED;
+    m_loopMode = 0;
+    m_levelLow = 130;
+    m_levelHigh = 220;
+    m_levelScale->Create(kLeftMargin, m_waveHeight, -1, 255);
+    PlaceLevelHandles();
+
+    g_activeView = this;
+    m_initialised = 1;
+    OnUpdate();
+
+    {
+        CWaitCursor wait(m_doc.Services());
+        m_doc.Scan();
+        if (m_doc.HasFrames()) {
+            m_lastFrame = m_doc.GetFrameCount() - 1;
+            m_playEnd = m_lastFrame;
+        }
+    }
+}
+
+void CMireltaView::OnActivateView(bool activate, CMireltaView* activated, CMireltaView*)
+{
+    if (activate && activated == this) {
+        g_activeView = this;
+        ShowSelStart();
+        ShowSelLength();
+    }
+    ShowAllBarValues();
+}
+
+void CMireltaView::OnUpdate()
+{
+    if (m_doc.HasFrames()) {
+        m_lastFrame = m_doc.GetFrameCount() - 1;
+    } else {
+        m_lastFrame = 0;
+        m_firstFrame = 0;
+    }
+    UpdateZoomFlags();
+    FitScrollBar();
+    // Only the active view speaks to the bars: another window of the same
+    // document would otherwise overwrite them with its own selection.
+    if (g_activeView == this) {
+        ShowSelStart();
+        ShowSelLength();
+        ShowAllBarValues();
+    }
+    InvalidateAll();
+    emit DocumentChanged();
+    StateChanged();
+}
+
+// ---------------------------------------------------------------- geometry
+
+uint32_t CMireltaView::FrameAtX(int x) const
+{
+    x = std::max(x, kLeftMargin);
+    const uint64_t f = static_cast<uint64_t>((x - kLeftMargin) / m_pixelsPerFrame) + m_firstFrame;
+    return f > m_lastFrame ? m_lastFrame : static_cast<uint32_t>(f);
+}
+
+int CMireltaView::XOfFrame(uint32_t frame) const
+{
+    return static_cast<int>((Signed(frame) - Signed(m_firstFrame)) * m_pixelsPerFrame) + kLeftMargin;
+}
+
+void CMireltaView::UpdateZoomFlags()
+{
+    m_zoomInDisabled = m_visibleFrames < 20;
+    m_zoomOutDisabled = m_visibleFrames >= m_lastFrame;
+}
+
+void CMireltaView::SetScrollRange(int32_t min, int32_t max)
+{
+    m_scrollBar.SetRange(min, max);
+    m_scrollBar.SetVisibleSpan(m_visibleFrames);
+}
+
+void CMireltaView::FitScrollBar()
+{
+    const uint32_t v = m_visibleFrames;
+    const uint32_t l = m_lastFrame;
+    if (Signed(l) >= Signed(m_firstFrame) + v) {
+        SetScrollRange(0, static_cast<int32_t>(l - v + 1));
+        m_scrollBar.SetPos(static_cast<int32_t>(m_firstFrame));
+        m_scrollBar.Enable(true);
+    } else if (l > v) {
+        m_firstFrame = l - v;
+        SetScrollRange(0, static_cast<int32_t>(l - v + 1));
+        m_scrollBar.SetPos(static_cast<int32_t>(m_firstFrame));
+        m_scrollBar.Enable(true);
+    } else {
+        m_firstFrame = 0;
+        SetScrollRange(0, 0);
+        m_scrollBar.Enable(false);
+    }
+}
+
+void CMireltaView::ZoomIn()
+{
+    if (m_zoomInDisabled)
+        return;
+    m_pixelsPerFrame *= 2;
+    m_visibleFrames = static_cast<uint32_t>(std::max(0, m_waveWidth) / m_pixelsPerFrame);
+    UpdateZoomFlags();
+    if (m_visibleFrames >= m_lastFrame) {
+        m_scrollBar.Enable(false);
+    } else {
+        uint32_t f = m_firstFrame;
+        if (m_playState != PLAY_STOPPED) {
+            if (Signed(m_playHead) + m_visibleFrames < m_lastFrame)
+                f = m_playHead;
+        } else if (m_selStart <= 10) {
+            f = m_selStart;
+        } else if (Signed(m_selStart) - 10 + m_visibleFrames < m_lastFrame) {
+            f = m_selStart - 10;
+        }
+        SetScrollRange(0, static_cast<int32_t>(m_lastFrame - m_visibleFrames + 1));
+        m_scrollBar.Enable(true);
+        m_scrollBar.SetPos(static_cast<int32_t>(f));
+        m_firstFrame = f;
+    }
+    Invalidate(m_waveRect);
+    StateChanged();
+}
+
+void CMireltaView::ZoomOut()
+{
+    if (m_zoomOutDisabled)
+        return;
+    m_pixelsPerFrame *= 0.5;
+    m_visibleFrames = static_cast<uint32_t>(std::max(0, m_waveWidth) / m_pixelsPerFrame);
+    m_zoomInDisabled = 0;
+    const uint32_t v = m_visibleFrames;
+    const uint32_t l = m_lastFrame;
+    if (Signed(m_firstFrame) + v < l) {
+        SetScrollRange(0, static_cast<int32_t>(l - v + 1));
+        m_scrollBar.Enable(true);
+        m_scrollBar.SetPos(static_cast<int32_t>(m_firstFrame));
+    } else {
+        m_firstFrame = m_firstFrame > v ? ClampFrame(Signed(l) - v) : 0;
+        if (Signed(m_firstFrame) + v > l) {
+            m_zoomOutDisabled = 1;
+            SetScrollRange(0, 0);
+            m_scrollBar.Enable(false);
+        } else {
+            SetScrollRange(0, static_cast<int32_t>(l - v + 1));
+            m_scrollBar.Enable(true);
+            m_scrollBar.SetPos(static_cast<int32_t>(m_firstFrame));
+        }
+    }
+    Invalidate(m_waveRect);
+    StateChanged();
+}
+
+void CMireltaView::ZoomNormal()
+{
+    m_pixelsPerFrame = 1.0;
+    m_visibleFrames = static_cast<uint32_t>(std::max(0, m_waveWidth));
+    UpdateZoomFlags();
+    if (m_visibleFrames >= m_lastFrame) {
+        SetScrollRange(0, 0);
+        m_scrollBar.Enable(false);
+        m_firstFrame = 0;
+    } else {
+        // Coming back from a closer zoom the first frame may lie beyond the
+        // last one the bar can reach at this zoom; it is kept in reach so
+        // that the thumb and the picture agree.
+        const uint32_t maxFirst = m_lastFrame - m_visibleFrames + 1;
+        m_firstFrame = std::min(m_firstFrame, maxFirst);
+        SetScrollRange(0, static_cast<int32_t>(maxFirst));
+        m_scrollBar.SetPos(static_cast<int32_t>(m_firstFrame));
+        m_scrollBar.Enable(true);
+    }
+    Invalidate(m_waveRect);
+    StateChanged();
+}
+
+void CMireltaView::OnHScroll(ScrollCode code, int nativePos)
+{
+    const int64_t v = m_visibleFrames;
+    const int64_t l = m_lastFrame;
+    const int64_t f = m_firstFrame;
+    const int64_t lineMax = std::max<int64_t>(0, l - v + 1);
+    const int64_t pageMax = std::max<int64_t>(0, l - v);
+    const bool zoomedOut = m_pixelsPerFrame < 1.0;
+    const int64_t group = zoomedOut ? static_cast<int64_t>(1.0 / m_pixelsPerFrame) : 1;
+    int64_t nf = f;
+    switch (code) {
+    case ScrollCode::LineLeft:
+        if (f == 0)
+            return;
+        nf = f < group ? 0 : f - group;
+        break;
+    case ScrollCode::LineRight:
+        if (f >= l - v + 1)
+            return;
+        nf = f + group;
+        break;
+    case ScrollCode::PageLeft:
+        if (f == 0)
+            return;
+        nf = f > v ? f - v : 0;
+        break;
+    case ScrollCode::PageRight:
+        if (f == pageMax)
+            return;
+        nf = std::min(f + v, pageMax);
+        break;
+    case ScrollCode::ThumbTrack:
+    case ScrollCode::ThumbPosition:
+        // The thumb has fewer places than there are frames: at the place
+        // that stands for the present first frame, the view stays, instead
+        // of jumping to the first frame of that place.
+        if (m_scrollBar.Scale() > 0 && nativePos == static_cast<int>(f / m_scrollBar.Scale()))
+            return;
+        nf = std::min<int64_t>(m_scrollBar.ToLogical(nativePos), lineMax);
+        break;
+    case ScrollCode::Left:
+        if (f == 0)
+            return;
+        nf = 0;
+        break;
+    case ScrollCode::Right:
+        if (f == pageMax)
+            return;
+        nf = pageMax;
+        break;
+    default:
+        return;
+    }
+    nf = std::max<int64_t>(nf, 0);
+    if (zoomedOut)
+        nf = static_cast<int64_t>(static_cast<int64_t>(nf * m_pixelsPerFrame) / m_pixelsPerFrame);
+    m_scrollBar.SetPos(static_cast<int32_t>(nf));
+    m_firstFrame = static_cast<uint32_t>(nf);
+    Invalidate(m_waveRect);
+    StateChanged();
+}
+
+void CMireltaView::OnSize()
+{
+    if (!m_initialised)
+        return;
+    m_waveWidth = width() - kLeftMargin;
+    m_waveHeight = height() - kScrollBarHeight;
+    m_visibleFrames = static_cast<uint32_t>(std::max(0, m_waveWidth) / m_pixelsPerFrame);
+    m_waveRect = QRect(QPoint(kLeftMargin, 0), QPoint(width() - 1, m_waveHeight - 1));
+    FitScrollBar();
+    m_scrollBar.setGeometry(0, m_waveHeight, m_waveWidth + kLeftMargin, kScrollBarHeight);
+    UpdateZoomFlags();
+    m_levelScale->setGeometry(0, 0, kLeftMargin, std::max(0, m_waveHeight));
+    PlaceLevelHandles();
+    InvalidateAll();
+    StateChanged();
+}
+
+void CMireltaView::PlaceLevelHandles()
+{
+    const int h = m_waveHeight;
+    const float k = static_cast<float>(h) * 0.00390625f;
+    m_levelScale->SetUpperHandle(h - static_cast<int>(static_cast<float>(m_levelHigh + 1) * k));
+    m_levelScale->SetLowerHandle(h - static_cast<int>(static_cast<float>(m_levelLow + 1) * k));
+}
+
+void CMireltaView::resizeEvent(QResizeEvent*)
+{
+    ResizeCanvas();
+    OnSize();
+}
+
+void CMireltaView::wheelEvent(QWheelEvent* event)
+{
+    // The wheel over the bars scrolls them as it would over the scroll bar.
+    if (m_scrollBar.isEnabled())
+        QApplication::sendEvent(&m_scrollBar, event);
+    event->accept();
+}
+
+void CMireltaView::StateChanged()
+{
+    m_host.OnViewStateChanged(this);
+}
+
+// ------------------------------------------------------ edits on the selection
+
+void CMireltaView::ResetSelectionAndHead()
+{
+    m_playHead = m_selStart = m_selEnd = 0;
+    m_doc.UpdateAllViews();
+}
+
+void CMireltaView::OnEditCopy()
+{
+    CopyToClipboard(m_doc, m_host.GetClipboard(), m_selStart, m_selEnd);
+    StateChanged();
+}
+
+void CMireltaView::OnEditCut()
+{
+    OnEditCopy();
+    m_doc.EraseRange(m_selStart, m_selEnd);
+    ResetSelectionAndHead();
+}
+
+void CMireltaView::OnEditErase()
+{
+    if (m_playState != PLAY_STOPPED)
+        return;
+    m_doc.EraseRange(m_selStart, m_selEnd);
+    ResetSelectionAndHead();
+}
+
+void CMireltaView::OnEditEraseOutside()
+{
+    if (m_playState != PLAY_STOPPED)
+        return;
+    m_doc.EraseOutside(m_selStart, m_selEnd);
+    ResetSelectionAndHead();
+}
+
+void CMireltaView::OnEditUndo()
+{
+    if (m_playState != PLAY_STOPPED)
+        return;
+    m_doc.Undo();
+    ResetSelectionAndHead();
+}
+
+void CMireltaView::OnEditPaste()
+{
+    // Another view may have shortened the document under this play head.
+    const uint32_t at = std::min(m_playHead, m_doc.GetFrameCount());
+    const uint32_t inserted = PasteFromClipboard(m_doc, m_host.GetClipboard(), at);
+    if (inserted == 0)
+        return;
+    m_selStart = at;
+    m_selEnd = at + inserted - 1;
+    m_doc.UpdateAllViews();
+}
+
+void CMireltaView::OnUnselect()
+{
+    m_selEnd = m_selStart;
+    m_doc.UpdateAllViews();
+}
+
+void CMireltaView::OnFadeIn()
+{
+    m_doc.FadeIn(m_selStart, m_selEnd);
+}
+
+void CMireltaView::OnFadeOut()
+{
+    m_doc.FadeOut(m_selStart, m_selEnd);
+}
+
+void CMireltaView::OnAutoFade()
+{
+    m_doc.AutoFade(m_selStart, m_selEnd);
+}
+
+void CMireltaView::OnClearFade()
+{
+    m_doc.ClearFade(m_selStart, m_selEnd);
+}
+
+void CMireltaView::OnFadeLevelDown()
+{
+    m_doc.FadeLevelDown(m_selStart, m_selEnd);
+}
+
+void CMireltaView::OnFadeLevelUp()
+{
+    m_doc.FadeLevelUp(m_selStart, m_selEnd);
+}
+
+void CMireltaView::SetSelection(uint32_t start, uint32_t end)
+{
+    m_selStart = std::min(start, end);
+    m_selEnd = std::max(start, end);
+    m_anchor = start;
+    if (g_activeView == this) {
+        ShowSelStart();
+        ShowSelLength();
+    }
+    DrawNow([this](CViewDC& dc) {
+        DrawFrames(dc, m_firstFrame, m_firstFrame + m_visibleFrames, true);
+        DrawPlayHead(dc, m_playHead);
+    });
+    StateChanged();
+}
+
+void CMireltaView::PlacePlayHead(uint32_t frame)
+{
+    DrawNow([this, frame](CViewDC& dc) { DrawPlayHead(dc, frame); });
+    StateChanged();
+}
+
+// ---------------------------------------------------------------- markers
+
+void CMireltaView::AddMarkerAt(uint32_t frame, int16_t kind)
+{
+    m_doc.AddMarker(frame, kind);
+}
+
+void CMireltaView::RemoveMarkerAt(uint32_t frame)
+{
+    m_doc.RemoveMarkerNear(frame);
+}
+
+int CMireltaView::SelectMarkerAt(uint32_t frame)
+{
+    return m_doc.FindMarkerNear(frame);
+}
+
+void CMireltaView::GotoMarkerIndex(int index)
+{
+    m_doc.GotoMarker(index);
+}
+
+void CMireltaView::RenameMarkerIndex(int index, const std::string& text)
+{
+    m_doc.RenameMarker(index, text);
+}
+
+// ------------------------------------------------------------- play state
+
+bool CMireltaView::IsFirstViewOfDocument() const
+{
+    return m_doc.GetFirstView() == this;
+}
+
+bool CMireltaView::CanPlay() const
+{
+    // The document cannot play yet; the play commands stay greyed until it can.
+    return false;
+}
+
+void CMireltaView::ToggleLoopMode()
+{
+    m_loopMode = !m_loopMode;
+    StateChanged();
+}
+
+// The document's notifications: carried out here when they come from this
+// view's thread, otherwise queued to it, so that they never run in the
+// middle of a command and the playback thread never waits.
+void CMireltaView::SetPlayHead(uint32_t frame)
+{
+    if (QThread::currentThread() == thread())
+        DoSetPlayHead(frame);
+    else
+        QMetaObject::invokeMethod(this, [this, frame] { DoSetPlayHead(frame); }, Qt::QueuedConnection);
+}
+
+void CMireltaView::EnsurePlayHeadVisible()
+{
+    if (QThread::currentThread() == thread())
+        DoEnsurePlayHeadVisible();
+    else
+        QMetaObject::invokeMethod(this, [this] { DoEnsurePlayHeadVisible(); }, Qt::QueuedConnection);
+}
+
+void CMireltaView::AdvancePlayHead(uint32_t frames)
+{
+    if (QThread::currentThread() == thread())
+        DoAdvancePlayHead(frames);
+    else
+        QMetaObject::invokeMethod(this, [this, frames] { DoAdvancePlayHead(frames); }, Qt::QueuedConnection);
+}
+
+void CMireltaView::PlaybackFinished()
+{
+    if (QThread::currentThread() == thread())
+        DoPlaybackFinished();
+    else
+        QMetaObject::invokeMethod(this, [this] { DoPlaybackFinished(); }, Qt::QueuedConnection);
+}
+
+void CMireltaView::DoSetPlayHead(uint32_t frame)
+{
+    PlacePlayHead(frame);
+}
+
+void CMireltaView::DoEnsurePlayHeadVisible()
+{
+    const int64_t v = m_visibleFrames;
+    const int64_t l = m_lastFrame;
+    const int64_t head = m_playHead;
+    int64_t f = m_firstFrame;
+    if (head < f) {
+        f = head > 10 ? head - 10 : 0;
+    } else if (head > f + v) {
+        f = head + v > l ? std::max<int64_t>(0, l - v) : head;
+        f = f > 10 ? f - 10 : 0;
+    }
+    m_scrollBar.SetPos(static_cast<int32_t>(f));
+    m_firstFrame = static_cast<uint32_t>(f);
+    Invalidate(m_waveRect);
+    StateChanged();
+}
+
+void CMireltaView::DoAdvancePlayHead(uint32_t frames)
+{
+    for (uint32_t i = 0; i < frames; ++i) {
+        DrawNow([this](CViewDC& dc) { DrawPlayHead(dc, m_playHead + 1); });
+        if (m_playHead % 5 == 0 && Signed(m_playHead) > Signed(m_firstFrame) + m_visibleFrames)
+            OnHScroll(ScrollCode::PageRight, 0);
+    }
+}
+
+void CMireltaView::DoPlaybackFinished()
+{
+    m_playState = m_lastPlayMode = PLAY_STOPPED;
+    PlacePlayHead(m_playHead);
+}

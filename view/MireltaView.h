@@ -1,0 +1,212 @@
+// The waveform view: the client area of one document window. It shows the
+// document's frames as level bars along the time axis, keeps its own zoom,
+// scroll position, selection and play head, and pushes the values under the
+// play head into the information bars.
+//
+// Layout of the client area (W x H): the level scale at x 0..49, the wave
+// area at x 50..W-1, both above the 15-pixel scroll bar.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QBrush>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include "DocView.h"
+#include "FrameScrollBar.h"
+
+class CMireltaDoc;
+class CViewHost;
+class CLevelScale;
+class CViewDC;
+
+enum PlayState : int32_t {
+    PLAY_TO_SELECTION = 0,
+    PLAY_AROUND_SELECTION = 1,
+    PLAY_BEHIND_SELECTION = 3,
+    PLAY_SELECTION = 4,
+    PLAY_FROM_HEAD = 5,
+    PLAY_ALL = 6,
+    PLAY_STOPPED = 7,
+    PLAY_PAUSED = 8,
+};
+
+class CMireltaView : public QWidget, public CDocView {
+    Q_OBJECT
+public:
+    static constexpr int kLeftMargin = 50;
+    static constexpr int kScrollBarHeight = 15;
+
+    CMireltaView(CMireltaDoc& doc, CViewHost& host, QWidget* parent = nullptr);
+    ~CMireltaView() override;
+
+    CMireltaDoc& GetDocument() const { return m_doc; }
+
+    // Life cycle and the framework's hooks.
+    void OnInitialUpdate();
+    void OnActivateView(bool activate, CMireltaView* activated, CMireltaView* deactivated);
+    void OnUpdate() override;
+    void OnDraw(CViewDC& dc);
+    // Draws the visible range for a printer: bars twice as high and wide,
+    // then the title line at the top left.
+    void OnPrint(QPainter& painter);
+
+    // Geometry, zoom and scrolling.
+    void UpdateZoomFlags();
+    void FitScrollBar();
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomNormal();
+    void OnHScroll(ScrollCode code, int nativePos);
+    void OnSize();
+    uint32_t FrameAtX(int x) const;
+    int XOfFrame(uint32_t frame) const;
+
+    // Drawing.
+    void DrawFrames(CViewDC& dc, uint32_t from, uint32_t to, bool fillRest);
+    void DrawPlayHead(CViewDC& dc, uint32_t frame);
+    void ShowSelStart();
+    void ShowSelLength();
+    void ShowAllBarValues();
+    void RebuildBrushes();
+
+    // Edit commands on the selection (the document does the work).
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditErase();
+    void OnEditEraseOutside();
+    void OnEditUndo();
+    void OnEditPaste();
+    void OnUnselect();
+    bool HasSelectionRange() const { return m_selStart != m_selEnd; }
+
+    // Fade commands on the selection.
+    void OnFadeIn();
+    void OnFadeOut();
+    void OnAutoFade();
+    void OnClearFade();
+    void OnFadeLevelDown();
+    void OnFadeLevelUp();
+
+    // Marker relays to the document.
+    void AddMarkerAt(uint32_t frame, int16_t kind);
+    void RemoveMarkerAt(uint32_t frame);
+    int SelectMarkerAt(uint32_t frame);
+    void GotoMarkerIndex(int index);
+    void RenameMarkerIndex(int index, const std::string& text);
+
+    // Play state. Starting playback is not built yet: CanPlay says whether
+    // the play commands can act in this view.
+    bool CanPlay() const;
+    bool IsFirstViewOfDocument() const;
+    int32_t GetPlayState() const { return m_playState; }
+    bool IsLoopMode() const { return m_loopMode != 0; }
+    void ToggleLoopMode();
+
+    // Notifications from the document; they may arrive on the playback
+    // thread and are carried out on this view's thread.
+    double GetPixelsPerFrame() const override { return m_pixelsPerFrame; }
+    void SetPlayHead(uint32_t frame) override;
+    void EnsurePlayHeadVisible() override;
+    void AdvancePlayHead(uint32_t frames) override;
+    void PlaybackFinished() override;
+    bool GetLoopMode() const override { return m_loopMode != 0; }
+
+    // State, read by the commands' enable rules, the bars and the tests.
+    uint32_t GetFirstFrame() const { return m_firstFrame; }
+    uint32_t GetLastFrame() const { return m_lastFrame; }
+    uint32_t GetVisibleFrames() const { return m_visibleFrames; }
+    int32_t GetWaveWidth() const { return m_waveWidth; }
+    int32_t GetWaveHeight() const { return m_waveHeight; }
+    uint32_t GetSelStart() const { return m_selStart; }
+    uint32_t GetSelEnd() const { return m_selEnd; }
+    uint32_t GetPlayHead() const { return m_playHead; }
+    int32_t GetLevelLow() const { return m_levelLow; }
+    int32_t GetLevelHigh() const { return m_levelHigh; }
+    bool IsZoomInDisabled() const { return m_zoomInDisabled != 0; }
+    bool IsZoomOutDisabled() const { return m_zoomOutDisabled != 0; }
+    bool IsInitialised() const { return m_initialised != 0; }
+    const QRect& GetWaveRect() const { return m_waveRect; }
+    CFrameScrollBar& GetScrollBar() { return m_scrollBar; }
+    CLevelScale* GetLevelScale() const { return m_levelScale; }
+    // Sets the selection, as a mouse drag would, and draws it.
+    void SetSelection(uint32_t start, uint32_t end);
+    // Moves the play head as a right click would.
+    void PlacePlayHead(uint32_t frame);
+
+signals:
+    // The document's title or content changed.
+    void DocumentChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Invalidation: the next paint redraws the whole wave area with OnDraw.
+    void Invalidate(const QRect& rect);
+    void InvalidateAll();
+    // Runs a drawing routine on the view's picture outside a paint event and
+    // brings the pixels it touched to the screen at once.
+    void DrawNow(const std::function<void(CViewDC&)>& draw);
+    void ResizeCanvas();
+    void SetScrollRange(int32_t min, int32_t max);
+    void PlaceLevelHandles();
+    void ResetSelectionAndHead();
+    void StateChanged();
+    void DoSetPlayHead(uint32_t frame);
+    void DoEnsurePlayHeadVisible();
+    void DoAdvancePlayHead(uint32_t frames);
+    void DoPlaybackFinished();
+
+    CMireltaDoc& m_doc;
+    CViewHost& m_host;
+
+    QBrush m_brStreamBackground;
+    QBrush m_brStreamAmplitude;
+    QBrush m_brSelectionAmplitude;
+    QBrush m_brSelectionBackground;
+    QBrush m_brPlayHead;
+    QBrush m_brCutEdge;
+    CFrameScrollBar m_scrollBar;
+    int32_t m_waveWidth = 0;
+    int32_t m_waveHeight = 0;
+    uint32_t m_firstFrame = 0;
+    double m_pixelsPerFrame = 1.0;
+    int32_t m_dragMode = 1;
+    uint32_t m_lastFrame = 0;
+    uint32_t m_visibleFrames = 0;
+    uint32_t m_selStart = 0;
+    uint32_t m_selEnd = 0;
+    uint32_t m_anchor = 0;
+    uint32_t m_playHead = 0;
+    uint32_t m_playStart = 0;
+    uint32_t m_playEnd = 0;
+    int32_t m_initialised = 0;
+    int32_t m_zoomOutDisabled = 0;
+    int32_t m_zoomInDisabled = 0;
+    int32_t m_playState = PLAY_STOPPED;
+    int32_t m_stateBeforePause = PLAY_STOPPED;
+    int32_t m_lastPlayMode = PLAY_STOPPED;
+    int32_t m_levelLow = 130;
+    int32_t m_levelHigh = 220;
+    CLevelScale* m_levelScale = nullptr;
+    QRect m_waveRect;
+    uint16_t m_preRollFrames = 200;
+    uint16_t m_postRollFrames = 200;
+    int32_t m_loopMode = 0;
+
+    // What the view's client area shows; painting copies from it.
+    QImage m_canvas;
+    bool m_drawPending = false;
+    bool m_flushing = false;
+};
+
+// The view that was last initialised or activated; only it pushes values
+// into the bars.
+extern CMireltaView* g_activeView;
