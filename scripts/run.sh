@@ -3,8 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+# The editor is wanted here even if this tree was configured without it.
 cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DMIRELTA_TESTS=OFF -DMIRELTA_BENCH=OFF >/dev/null
+    -DMIRELTA_TESTS=OFF -DMIRELTA_BENCH=OFF -DMIRELTA_GUI=ON >/dev/null
 cmake --build "$root/build-release" -j "$(nproc)"
 
 editor="$root/build-release/shell/mirelta"
