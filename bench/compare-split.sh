@@ -61,5 +61,5 @@ echo "== summary (wall clock medians of $runs runs; mean CPU time, user + system
 awk -v o="$ours" -v t="$theirs" -v oc="$ourCpu" -v tc="$theirCpu" 'BEGIN {
     printf "mirelta-cli edit --keep  %7.3f s   CPU %7.3f s\n", o, oc
     printf "mp3splt -f               %7.3f s   CPU %7.3f s\n", t, tc
-    printf "ratio mp3splt/mirelta-cli: %.2f (CPU %.2f)\n", t / o, tc / oc
+    printf "ratio mirelta-cli/mp3splt: %.2f (CPU %.2f)\n", o / t, oc / tc
 }'

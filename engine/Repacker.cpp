@@ -23,6 +23,8 @@ bool CRepacker::AddFrame(const RepackInput& in)
     FrameHeader h = in.header;
     SideInfo side = in.side;
     const uint32_t headBytes = in.sideInfoEndBits / 8u;
+    if (headBytes > kHeadBytes)
+        return false;
     uint32_t slot = h.frame_bits / 8u - headBytes;
     const uint64_t slotStart = m_slotEnd;
     uint32_t dataBytes = in.dataBytes;
@@ -55,8 +57,8 @@ bool CRepacker::AddFrame(const RepackInput& in)
     // point at bytes the output holds.
     side.main_data_begin = dataBytes ? static_cast<uint16_t>(slotStart - start)
                                      : static_cast<uint16_t>(std::min<uint64_t>(side.main_data_begin, slotStart));
-    if (!silenced && in.level >= 0)
-        ApplyFrameLevel(h, side, static_cast<uint16_t>(std::clamp(in.level, 0, 255)));
+    const bool regained = !silenced && in.level >= 0 &&
+                          ApplyFrameLevel(h, side, static_cast<uint16_t>(std::clamp(in.level, 0, 255)));
 
     m_main.resize(static_cast<size_t>(slotStart + slot - m_mainBase), 0);
     if (dataBytes) {
@@ -67,14 +69,46 @@ bool CRepacker::AddFrame(const RepackInput& in)
     }
     m_slotEnd = slotStart + slot;
 
-    Pending f{std::vector<uint8_t>(in.frame, in.frame + headBytes), h, slotStart, slot, FrameLevel(h, side),
-              silenced, stepped, in.tag};
-    WriteHeaderAndSideInfo(f.head.data(), h, side);
-    LinearBitCursor c;
-    Init(c, f.head.data(), f.head.data() + f.head.size());
-    RewriteCrc(c, h);
-    m_pending.push_back(std::move(f));
+    Pending f{{}, static_cast<uint8_t>(headBytes), h, slotStart, slot, FrameLevel(h, side), silenced, stepped, in.tag};
+    std::memcpy(f.head.data(), in.frame, headBytes);
+    WriteHead(f, in, side, silenced || stepped, regained);
+    m_pending.push_back(f);
     return Emit(false);
+}
+
+// Most frames keep their side information but for main_data_begin, and
+// writing just the fields that changed keeps saving cheap.
+void CRepacker::WriteHead(Pending& f, const RepackInput& in, const SideInfo& side, bool whole, bool regained)
+{
+    uint8_t* head = f.head.data();
+    LinearBitCursor c;
+    Init(c, head, head + f.headBytes);
+    if (whole) {
+        WriteHeaderAndSideInfo(head, f.header, side);
+    } else {
+        const bool moved = side.main_data_begin != in.side.main_data_begin;
+        if (!moved && !regained)
+            return;
+        if (moved) {
+            LinearBitCursor field = c;
+            SkipBits(field, f.header.header_bits);
+            WriteBits(field, side.main_data_begin, MainDataBeginBits(f.header));
+        }
+        if (regained)
+            RewriteGains(c, f.header, side);
+    }
+    RewriteCrc(c, f.header);
+}
+
+// Drops what was handed on, in large steps so that the held bytes are not
+// moved for every frame.
+void CRepacker::Trim()
+{
+    constexpr uint64_t kTrimStep = 64 * 1024;
+    if (m_keepFrom - m_mainBase < kTrimStep)
+        return;
+    m_main.erase(m_main.begin(), m_main.begin() + static_cast<std::ptrdiff_t>(m_keepFrom - m_mainBase));
+    m_mainBase = m_keepFrom;
 }
 
 // A slot is final once the data written so far reaches past it, or once the
@@ -86,16 +120,15 @@ bool CRepacker::Emit(bool all)
         const uint64_t end = f.slotStart + f.slotBytes;
         if (!all && m_dataEnd < end && m_slotEnd < end + kLargestMainDataBegin)
             break;
-        m_out.assign(f.head.begin(), f.head.end());
+        m_out.assign(f.head.begin(), f.head.begin() + f.headBytes);
         m_out.insert(m_out.end(), MainAt(f.slotStart), MainAt(end));
         RepackedFrame out{m_out.data(), static_cast<uint32_t>(m_out.size()), f.header, f.level, f.silenced, f.stepped,
                           f.tag};
         if (!m_sink(out))
             m_failed = true;
         m_pending.pop_front();
-        const uint64_t keepFrom = m_pending.empty() ? m_slotEnd : m_pending.front().slotStart;
-        m_main.erase(m_main.begin(), m_main.begin() + static_cast<std::ptrdiff_t>(keepFrom - m_mainBase));
-        m_mainBase = keepFrom;
+        m_keepFrom = m_pending.empty() ? m_slotEnd : m_pending.front().slotStart;
+        Trim();
     }
     return !m_failed;
 }

@@ -8,6 +8,7 @@
 // source at all, does it become a silent frame. No frame is ever cut short.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -29,7 +30,7 @@ struct RepackedFrame {
 struct RepackInput {
     const uint8_t* frame;      // byte-aligned frame, header first
     FrameHeader header;
-    SideInfo side;
+    SideInfo side;             // as read from `frame`
     uint16_t sideInfoEndBits;  // header and side information
     const uint8_t* data;       // the frame's main data, nullptr when the source lacks it
     uint32_t dataBytes;
@@ -58,8 +59,11 @@ public:
     uint32_t SilencedFrames() const { return m_silenced; }
 
 private:
+    // Header, CRC and the largest side information (32 bytes).
+    static constexpr uint32_t kHeadBytes = 4 + 2 + 32;
     struct Pending {
-        std::vector<uint8_t> head;  // header and side information
+        std::array<uint8_t, kHeadBytes> head;  // header and side information
+        uint8_t headBytes;
         FrameHeader header;
         uint64_t slotStart;
         uint32_t slotBytes;
@@ -70,11 +74,14 @@ private:
     };
 
     bool Emit(bool all);
+    static void WriteHead(Pending& f, const RepackInput& in, const SideInfo& side, bool whole, bool regained);
+    void Trim();
     uint8_t* MainAt(uint64_t position) { return m_main.data() + (position - m_mainBase); }
 
     Sink m_sink;
     std::deque<Pending> m_pending;
     std::vector<uint8_t> m_main;  // the output's main-data stream from m_mainBase on
+    uint64_t m_keepFrom = 0;      // bytes before this are no longer needed
     uint64_t m_mainBase = 0;
     uint64_t m_slotEnd = 0;       // where the next frame's slot begins
     uint64_t m_dataEnd = 0;       // end of the last frame's data

@@ -40,10 +40,11 @@ int KeepMainData(MpegParser* p)
     const uint32_t slot = (p->header.frame_bits - p->sideInfoEnd) / 8u;
     uint8_t bytes[kScratchBytes];
     CopyBits(p->frameBytes + p->sideInfoEnd / 8u, 8u - p->cursor.bitsLeft, bytes, slot);
-    for (uint32_t i = 0; i < slot; ++i) {
-        p->reservoir[p->reservoirWrite] = bytes[i];
-        p->reservoirWrite = (p->reservoirWrite + 1) % kReservoirBytes;
-    }
+    // At most two pieces: up to the end of the ring, then from its start.
+    const uint32_t first = std::min(slot, kReservoirBytes - p->reservoirWrite);
+    std::memcpy(p->reservoir + p->reservoirWrite, bytes, first);
+    std::memcpy(p->reservoir, bytes + first, slot - first);
+    p->reservoirWrite = (p->reservoirWrite + slot) % kReservoirBytes;
     p->reservoirFill = std::min(p->reservoirFill + slot, kReservoirBytes);
     p->lastSlotLength = static_cast<uint16_t>(slot);
     return p->streamPosition < p->rangeFrom ? PARSE_CALL_AGAIN : PARSE_FRAME_READY;
@@ -54,8 +55,9 @@ bool CopyFrameData(const MpegParser* p, uint8_t* out, uint32_t count)
     const uint32_t back = p->side.main_data_begin + p->lastSlotLength;
     if (back > p->reservoirFill || count > back)
         return false;
-    uint32_t at = (p->reservoirWrite + kReservoirBytes - back) % kReservoirBytes;
-    for (uint32_t i = 0; i < count; ++i, at = (at + 1) % kReservoirBytes)
-        out[i] = p->reservoir[at];
+    const uint32_t at = (p->reservoirWrite + kReservoirBytes - back) % kReservoirBytes;
+    const uint32_t first = std::min(count, kReservoirBytes - at);
+    std::memcpy(out, p->reservoir + at, first);
+    std::memcpy(out + first, p->reservoir, count - first);
     return true;
 }

@@ -107,7 +107,9 @@ struct Collected {
     std::vector<std::vector<uint8_t>> bytes;
 };
 
-RepackInput Input(const std::vector<uint8_t>& frame, const FrameHeader& h, uint16_t mdb, const uint8_t* data,
+// The frame's header and side information are written into `frame` (the
+// repacker copies them at once, so one buffer serves every call).
+RepackInput Input(std::vector<uint8_t>& frame, const FrameHeader& h, uint16_t mdb, const uint8_t* data,
                   uint32_t dataBytes, uint32_t tag)
 {
     SideInfo side{};
@@ -117,13 +119,14 @@ RepackInput Input(const std::vector<uint8_t>& frame, const FrameHeader& h, uint1
     for (int i = 0; i < 4; ++i)
         side.gr[i / 2][i % 2].part2_3_length = static_cast<uint16_t>(bits / 4 + (i == 3 ? bits % 4 : 0));
     side.gr[0][0].global_gain = 150;
+    WriteHeaderAndSideInfo(frame.data(), h, side);
     return RepackInput{frame.data(), h, side, 32 + 256, data, dataBytes, 0, false, -1, tag};
 }
 
 TEST(Repacker, PlacesDataEarlyStepsUpAndSilencesOnlyWhatIsMissing)
 {
     const FrameHeader h = Mpeg1Stereo();  // 417-byte frames, 381-byte slots
-    const std::vector<uint8_t> frame(417, 0);
+    std::vector<uint8_t> frame(417, 0);
     std::vector<uint8_t> data(1400);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<uint8_t>(i * 13 + 1);
