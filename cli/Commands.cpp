@@ -121,6 +121,32 @@ void PutRange(COutput& out, const Range<T>& range)
         out << '-' << static_cast<uint64_t>(range.max);
 }
 
+// The tags present, in the order they are named; nothing when there are none.
+void PutTags(COutput& out, const TagSet& tags)
+{
+    const std::pair<bool, const char*> kinds[] = {
+        {!tags.id3v2.empty(), "id3v2"}, {!tags.id3v1.empty(), "id3v1"}, {!tags.ape.empty(), "ape"}};
+    if (tags.Empty())
+        return;
+    out << "tags:";
+    for (const auto& [present, name] : kinds)
+        if (present)
+            out << ' ' << name;
+    out.EndLine();
+}
+
+// A tag's text on one line: a line break or other control character in it
+// would end the line or start a new key.
+void PutTagText(COutput& out, std::string_view key, const std::string& text)
+{
+    if (text.empty())
+        return;
+    std::string line(text);
+    std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    out << key << ": " << line;
+    out.EndLine();
+}
+
 int RunInfo(const CliArguments& arguments)
 {
     const std::string& path = arguments.operands[0];
@@ -178,6 +204,9 @@ int RunInfo(const CliArguments& arguments)
     out.EndLine();
     out << "markers: " << static_cast<uint64_t>(doc.GetMarkerCount());
     out.EndLine();
+    PutTags(out, doc.GetTags());
+    PutTagText(out, "title", doc.GetTags().title);
+    PutTagText(out, "artist", doc.GetTags().artist);
     out.Flush();
     return FinishOutput(kExitOk);
 }
@@ -233,7 +262,12 @@ const std::array kCommands = {
         "  mode         channel mode; when it varies, every mode in order of first use\n"
         "  sample_rate  Hz; MIN-MAX when it varies\n"
         "  bitrate      kbit/s; MIN-MAX when it varies\n"
-        "  markers      number of markers in a RIFF file's \"mark\" chunk\n",
+        "  markers      number of markers in a RIFF file's \"mark\" chunk\n"
+        "then, only when FILE has them:\n"
+        "  tags         the tags present, of id3v2, id3v1 and ape, in this order\n"
+        "  title        the title the tags give, in UTF-8 (ID3v2 before APEv2\n"
+        "               before ID3v1)\n"
+        "  artist       the artist, likewise\n",
         "",
         RunInfo,
     },

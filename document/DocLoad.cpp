@@ -14,6 +14,7 @@ constexpr uint64_t kProgressLimit = uint64_t{1} << 31;
 bool CMireltaDoc::OnOpenDocument(const std::string& path)
 {
     m_docPath = path;
+    m_tags = TagSet{};
     SetTitle(path);
     std::vector<uint8_t> marks(kMarkBufferBytes);
     uint32_t markLength = 0;
@@ -22,6 +23,10 @@ bool CMireltaDoc::OnOpenDocument(const std::string& path)
                               MessageButtons::Ok);
         return false;
     }
+    // Only the opened file's tags: frames pasted from other files later
+    // bring none, so a saved file keeps the tags it was opened with.
+    if (auto file = CDiskFile::OpenRead(path))
+        ReadTags(*file, m_tags);
     const uint64_t sizeBits = GetFileSizeBits();
     m_progressScaled = sizeBits >= kProgressLimit;
     const auto high = static_cast<int32_t>(m_progressScaled ? sizeBits / 65536 : sizeBits);

@@ -33,6 +33,32 @@ int16_t CMireltaDoc::GetFrameLevel(uint32_t index, uint16_t* sourceLevel)
     return e.Level();
 }
 
+namespace {
+
+FrameOrigin Origin(const FrameEntry& e)
+{
+    return {e.table, e.sourceFrame};
+}
+
+// What the writer needs to know of the whole document for the stream's
+// header frame.
+HeaderFramePlan PlanHeaderFrame(const CFrameList& frames)
+{
+    HeaderFramePlan plan;
+    const uint32_t n = frames.Count();
+    plan.first = Origin(*frames.Get(0));
+    plan.second = n > 1 ? Origin(*frames.Get(1)) : FrameOrigin{};
+    plan.last = Origin(*frames.Get(n - 1));
+    const uint16_t bitrate = frames.Get(0)->table->GetBitrate(frames.Get(0)->sourceFrame);
+    for (uint32_t i = 1; i < n && !plan.variableBitrate; ++i) {
+        const FrameEntry& e = *frames.Get(i);
+        plan.variableBitrate = e.table->GetBitrate(e.sourceFrame) != bitrate;
+    }
+    return plan;
+}
+
+} // namespace
+
 bool CMireltaDoc::OnSaveDocument(const std::string& path)
 {
     return SaveDocument(path, m_loadedPlain ? OutputKind::RawBitstream : OutputKind::RiffBitstream, false);
@@ -58,7 +84,9 @@ bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool as
                  kind == OutputKind::RiffBitstream ? m_markers : std::vector<MarkerRecord>{},
                  first.table->GetVersionCode(),
                  static_cast<uint16_t>(GetFrameMode(0) == 3 ? 1 : 2),
-                 GetFrameSampleRate(0)};
+                 GetFrameSampleRate(0),
+                 &m_tags,
+                 PlanHeaderFrame(m_frames)};
     m_writeRun = 0;
     m_progress.Start(0, static_cast<int32_t>(m_frames.Count()), std::string(EnglishString(IDS_SAVING)) + path);
     m_lastWrite = WriteMpegFile(job, path, kind);

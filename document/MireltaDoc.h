@@ -16,6 +16,7 @@
 #include "MpegStream.h"
 #include "ProgressDlg.h"
 #include "Profile.h"
+#include "Tags.h"
 #include "UserServices.h"
 #include "WaveOut.h"
 #include "Writer.h"
@@ -98,6 +99,8 @@ public:
     bool SaveDocument(const std::string& path, OutputKind kind, bool askOverwrite);
     const WriteReport& GetLastWriteReport() const { return m_lastWrite; }
     bool LoadedPlainStream() const { return m_loadedPlain; }
+    // The tags of the opened file; saving writes them into every output.
+    const TagSet& GetTags() const { return m_tags; }
 
     // The writer's queries.
     bool GetNextRun(std::string& path, uint64_t& fromPos, uint64_t& toPos, uint64_t& readStart) override;
@@ -163,6 +166,7 @@ private:
     std::string m_docPath;
     bool m_progressScaled = false;  // positions divided by 65536 for the bar
     bool m_loadedPlain = true;      // a plain stream, not RIFF with a frame index
+    TagSet m_tags;                  // of the opened file only, never of pasted ones
     size_t m_writeRun = 0;          // the writer's cursor in the run list
     WriteReport m_lastWrite;
 

@@ -36,29 +36,59 @@ std::vector<uint8_t> FormatBlock(const WriteJob& job)
     return f;
 }
 
+// Frames of the document are recorded (RIFF output indexes them); other
+// bytes (a fresh header frame, tags) are not.
 class COutput {
 public:
     virtual ~COutput() = default;
-    virtual bool Frame(const RepackedFrame& frame, double& runningTime) = 0;
+    virtual bool Frame(const uint8_t* bytes, uint32_t length, const FrameHeader& header, uint16_t level,
+                       double& runningTime) = 0;
+    virtual bool Extra(const uint8_t* bytes, uint32_t length) = 0;
+    virtual uint64_t Position() = 0;
+    virtual bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes) = 0;
     virtual bool Finish() = 0;
 };
 
+bool WriteBytes(CDiskFile& file, const std::vector<uint8_t>& bytes)
+{
+    return bytes.empty() || file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+// The frames back to back; the tags of the document's file around them.
 class CRawOutput : public COutput {
 public:
-    explicit CRawOutput(std::unique_ptr<CDiskFile> file) : m_file(std::move(file)) {}
-    bool Frame(const RepackedFrame& f, double&) override { return m_file->Write(f.bytes, f.length); }
-    bool Finish() override { return m_file->Flush(); }
+    CRawOutput(std::unique_ptr<CDiskFile> file, const TagSet* tags) : m_file(std::move(file)), m_tags(tags) {}
+    bool Start() { return !m_tags || WriteBytes(*m_file, m_tags->id3v2); }
+    bool Frame(const uint8_t* bytes, uint32_t length, const FrameHeader&, uint16_t, double&) override
+    {
+        return m_file->Write(bytes, length);
+    }
+    bool Extra(const uint8_t* bytes, uint32_t length) override { return m_file->Write(bytes, length); }
+    uint64_t Position() override { return m_file->Tell(); }
+    bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes) override
+    {
+        const uint64_t back = m_file->Tell();
+        return m_file->Seek(offset) && WriteBytes(*m_file, bytes) && m_file->Seek(back);
+    }
+    bool Finish() override
+    {
+        return (!m_tags || (WriteBytes(*m_file, m_tags->ape) && WriteBytes(*m_file, m_tags->id3v1))) &&
+               m_file->Flush();
+    }
 
 private:
     std::unique_ptr<CDiskFile> m_file;
+    const TagSet* m_tags;
 };
 
 // "fmt ", "syn1" (filled in at the end, when every frame's place is known),
-// "mark" and "data".
+// "mark", "data", and the ID3v2 tag of the document's file in an "id3 "
+// chunk behind the data.
 class CRiffOutput : public COutput {
 public:
     bool Open(const std::string& path, const WriteJob& job)
     {
+        m_tags = job.tags;
         const auto format = FormatBlock(job);
         const std::vector<uint8_t> zeros(static_cast<size_t>(job.frameCount) * kSyn1RecordBytes);
         std::vector<uint8_t> marks(job.markers.size() * kMarkerRecordBytes);
@@ -72,38 +102,79 @@ public:
         if (!marks.empty())
             ok = ok && m_riff.BeginChunk(MakeFourCC("mark")) &&
                  m_riff.Write(marks.data(), static_cast<uint32_t>(marks.size())) && m_riff.EndChunk();
-        ok = ok && m_riff.BeginData();
-        m_dataAt = m_riff.WritePosition();
-        return ok;
+        return ok && m_riff.BeginData();
     }
-    bool Frame(const RepackedFrame& f, double& runningTime) override
+    bool Frame(const uint8_t* bytes, uint32_t length, const FrameHeader& header, uint16_t level,
+               double& runningTime) override
     {
-        const double duration = FrameDurationMs(f.header);
+        const double duration = FrameDurationMs(header);
         runningTime += duration;
         FrameInfo r;
-        r.position = (m_riff.WritePosition()) * 8;
-        r.level = f.level;
-        r.sampleRate = SampleRateHz(f.header);
-        r.mode = f.header.mode;
-        r.bitrate = static_cast<uint16_t>(BitrateKbps(f.header));
+        r.position = m_riff.WritePosition() * 8;
+        r.level = level;
+        r.sampleRate = SampleRateHz(header);
+        r.mode = header.mode;
+        r.bitrate = static_cast<uint16_t>(BitrateKbps(header));
         r.durationMs = static_cast<uint16_t>(duration);
         r.timeMs = static_cast<uint32_t>(runningTime);
         uint8_t record[kSyn1RecordBytes];
         EncodeSyn1Record(r, record);
         m_records.insert(m_records.end(), record, record + kSyn1RecordBytes);
-        return m_riff.WriteData(f.bytes, f.length);
+        return m_riff.WriteData(bytes, length);
+    }
+    bool Extra(const uint8_t* bytes, uint32_t length) override { return m_riff.WriteData(bytes, length); }
+    uint64_t Position() override { return m_riff.WritePosition(); }
+    bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes) override
+    {
+        return m_riff.WriteAt(offset, bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
     bool Finish() override
     {
-        return m_riff.WriteAt(m_recordsAt, m_records.data(), static_cast<uint32_t>(m_records.size())) &&
-               m_riff.Close();
+        bool ok = m_riff.WriteAt(m_recordsAt, m_records.data(), static_cast<uint32_t>(m_records.size()));
+        if (m_tags && !m_tags->id3v2.empty())
+            ok = ok && m_riff.EndData() && m_riff.BeginChunk(MakeFourCC("id3 ")) &&
+                 m_riff.Write(m_tags->id3v2.data(), static_cast<uint32_t>(m_tags->id3v2.size())) &&
+                 m_riff.EndChunk();
+        return m_riff.Close() && ok;
     }
 
 private:
     CRiffFile m_riff;
+    const TagSet* m_tags = nullptr;
     uint64_t m_recordsAt = 0;
-    uint64_t m_dataAt = 0;
     std::vector<uint8_t> m_records;
+};
+
+// Hands the repacker's frames to the output, with the header frame of the
+// stream kept in its place and filled in at the end.
+class CFrameSink {
+public:
+    CFrameSink(COutput& out, const HeaderFramePlan& plan) : m_out(out), m_header(plan) {}
+    bool Put(const RepackedFrame& f)
+    {
+        const uint8_t* bytes = f.bytes;
+        uint32_t length = f.length;
+        switch (m_header.Frame(f.tag, bytes, length, f.header)) {
+        case CHeaderFrameWriter::Placement::Header:
+            m_header.SetHeaderOffset(m_out.Position());
+            return m_out.Frame(bytes, length, m_header.Header(), 0, m_runningTime);
+        case CHeaderFrameWriter::Placement::Fresh:
+            m_header.SetHeaderOffset(m_out.Position());
+            if (!m_out.Extra(m_header.HeaderBytes().data(), static_cast<uint32_t>(m_header.HeaderBytes().size())))
+                return false;
+            break;
+        case CHeaderFrameWriter::Placement::Ordinary:
+            break;
+        }
+        m_header.Written(bytes, length, f.header.bitrate_index);
+        return m_out.Frame(bytes, length, f.header, f.level, m_runningTime);
+    }
+    bool Finish() { return !m_header.HasHeader() || m_out.WriteAt(m_header.HeaderOffset(), m_header.Finish()); }
+
+private:
+    COutput& m_out;
+    CHeaderFrameWriter m_header;
+    double m_runningTime = 0;
 };
 
 std::string Reason(int error)
@@ -112,7 +183,7 @@ std::string Reason(int error)
 }
 
 // Writes every run's frames through the repacker into `out`.
-bool WriteFrames(const WriteJob& job, COutput& out, WriteReport& report)
+bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport& report)
 {
     MpegParser* p = CreateParser(kDefaultInputRing);
     if (!p) {
@@ -120,14 +191,18 @@ bool WriteFrames(const WriteJob& job, COutput& out, WriteReport& report)
         return false;
     }
     SetRepacking(p, true);
-    double runningTime = 0;
+    HeaderFramePlan plan = job.headerFrame;
+    plan.frameCount = job.frameCount;
+    plan.allowFresh = allowFresh;
+    CFrameSink sink(out, plan);
     bool sinkOk = true;
     CRepacker repacker([&](const RepackedFrame& f) {
-        sinkOk = out.Frame(f, runningTime);
+        sinkOk = sink.Put(f);
         return sinkOk;
     });
     std::vector<uint8_t> frame(kScratchBytes), data(kReservoirBytes);
     uint32_t index = 0;
+    uint32_t missing = 0;  // records with no frame at their position
     std::string path;
     uint64_t from = 0, to = 0, readStart = 0;
     bool ok = true;
@@ -144,33 +219,39 @@ bool WriteFrames(const WriteJob& job, COutput& out, WriteReport& report)
         CSourceReader reader(source);
         Reseek(p, &reader, PreRollStart(*run->table, run->firstSource));
         SetRunBounds(p, from, to);
-        uint32_t k = 0;
-        uint64_t expected = from;
-        while (k < run->count) {
-            if (ParseRunFrame(p, reader, expected) != RunStep::Frame)
-                break;
+        // A record whose frame the source does not hold where the record
+        // says is written as a silent frame of its format, so that the saved
+        // file keeps the document's frames, times and marker places.
+        bool ahead = false;
+        for (uint32_t k = 0; k < run->count; ++k) {
+            const uint32_t record = run->firstSource + k;
+            const RunStep step = ParseRunFrame(p, reader, *run->table, record, ahead);
+            const int level = job.source->GetFrameLevel(index, nullptr);
             RepackInput in;
-            MakeRepackInput(p, frame.data(), data.data(), job.source->GetFrameLevel(index, nullptr), index, in);
+            if (step == RunStep::Frame) {
+                MakeRepackInput(p, frame.data(), data.data(), level, index, in);
+            } else if (step == RunStep::Missing && MakeSilentInput(run->table->Record(record), p, frame.data(),
+                                                                    index, in)) {
+                ++missing;
+            } else {
+                report.error = path + ": the source file has changed or cannot be read";
+                ok = false;
+                break;
+            }
             if (!repacker.AddFrame(in)) {
                 ok = false;
                 break;
             }
             ++index;
-            if (++k < run->count)
-                expected = run->table->GetPosition(run->firstSource + k);
-        }
-        if (ok && k < run->count) {
-            report.error = path + ": the source file has changed or cannot be read";
-            ok = false;
         }
     }
     FreeParser(p);
-    ok = ok && repacker.Finish() && sinkOk;
+    ok = ok && repacker.Finish() && sinkOk && sink.Finish();
     if (!ok && report.error.empty())
         report.error = Reason(errno ? errno : EIO);
     report.frames = index;
     report.stepped = repacker.SteppedFrames();
-    report.silenced = repacker.SilencedFrames();
+    report.silenced = repacker.SilencedFrames() + missing;
     return ok;
 }
 
@@ -225,10 +306,12 @@ WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKi
         if (riff->Open(temporary, job))
             out = std::move(riff);
     } else if (auto file = CDiskFile::Create(temporary)) {
-        out = std::make_unique<CRawOutput>(std::move(file));
+        auto raw = std::make_unique<CRawOutput>(std::move(file), job.tags);
+        if (raw->Start())
+            out = std::move(raw);
     }
     errno = 0;
-    bool ok = out && WriteFrames(job, *out, report);
+    bool ok = out && WriteFrames(job, *out, kind == OutputKind::RawBitstream, report);
     if (out) {
         errno = 0;
         const bool finished = out->Finish();

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "FrameEntry.h"
+#include "HeaderFrame.h"
 #include "RunFrames.h"
+#include "Tags.h"
 #include "WriterSource.h"
 
 enum class OutputKind { RawBitstream, RiffBitstream };
@@ -32,6 +34,11 @@ struct WriteJob {
     uint16_t versionCode;               // of the first frame, for the format block
     uint16_t channels;
     uint32_t sampleRate;
+    // Tags of the document's own file: ID3v2 in front of a plain stream and
+    // APEv2 and ID3v1 behind it; in RIFF output the ID3v2 tag goes into an
+    // "id3 " chunk behind "data".
+    const TagSet* tags = nullptr;
+    HeaderFramePlan headerFrame;  // frameCount is filled in by the writer
 };
 
 WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind);

@@ -133,7 +133,9 @@ bool CMpegPlayer::Play(const PlayPiece& piece, uint32_t firstFrameNumber)
         return false;
     if (m_playing || m_parser || m_readyCount || m_held || m_buffersOutstanding > 1)
         StopLocked(true);
-    if (piece.from > piece.to || !piece.table)
+    // The piece's positions are not compared: a damaged index may place its
+    // first frame past its last, and the piece still has its frames.
+    if (!piece.table)
         return false;
     ++m_play;
     m_playing = true;
@@ -235,7 +237,7 @@ bool CMpegPlayer::StartPiece(const PlayPiece& piece)
     const uint64_t start = piece.readStart == kNoReadStart ? DefaultReadStart(piece.from) : piece.readStart / 8;
     Reseek(m_parser, m_file.get(), start);
     SetRunBounds(m_parser, piece.from, piece.to);
-    m_expected = piece.from;
+    m_parsedAhead = false;
     m_pieceIndex = piece.firstSource;
     return true;
 }
@@ -262,22 +264,30 @@ void CMpegPlayer::PumpFrames()
         }
         if (!m_parser)
             return;
-        if (ParseRunFrame(m_parser, *m_file, m_expected) != RunStep::Frame || !DeliverFrame())
+        const RunStep step = ParseRunFrame(m_parser, *m_file, *m_piece.table, m_pieceIndex, m_parsedAhead);
+        if (step == RunStep::Failed || !DeliverFrame(step == RunStep::Frame))
             NextRange();
     }
 }
 
-bool CMpegPlayer::DeliverFrame()
+bool CMpegPlayer::DeliverFrame(bool found)
 {
     const int16_t gain = GetFrameGain(m_frameNumber, nullptr);
+    const uint64_t position = m_piece.table->GetPosition(m_pieceIndex);
     RepackInput in;
-    MakeRepackInput(m_parser, m_frameBytes.data(), m_mainData.data(), gain < 0 ? -1 : gain, m_frameNumber, in);
+    // A frame the source lacks plays as silence, as saving writes it, so
+    // that every frame still moves the play head once.
+    bool made = true;
+    if (found)
+        MakeRepackInput(m_parser, m_frameBytes.data(), m_mainData.data(), gain < 0 ? -1 : gain, m_frameNumber, in);
+    else
+        made = MakeSilentInput(m_piece.table->Record(m_pieceIndex), m_parser, m_frameBytes.data(), m_frameNumber, in);
     ++m_frameNumber;
-    m_repacker->AddFrame(in);
-    if (m_parser->framePosition >= m_piece.to || ++m_pieceIndex >= m_piece.table->Count())
-        return false;
-    m_expected = m_piece.table->GetPosition(m_pieceIndex);
-    return true;
+    if (made)
+        m_repacker->AddFrame(in);
+    // The record at `to` is the piece's last. Positions are compared for
+    // equality only: a damaged record may point anywhere.
+    return position != m_piece.to && ++m_pieceIndex < m_piece.table->Count();
 }
 
 void CMpegPlayer::TakeRepacked(const RepackedFrame& frame)
@@ -304,7 +314,7 @@ void CMpegPlayer::NextRange()
     }
     if (next.nextFrameNumber != -1)
         m_frameNumber = static_cast<uint32_t>(next.nextFrameNumber);
-    if (next.from > next.to || !next.table || !StartPiece(next))
+    if (!next.table || !StartPiece(next))
         StopLocked(false);
 }
 

@@ -141,9 +141,10 @@ private:
     bool StartPiece(const PlayPiece& piece);
     void PumpFrames();
     void NextRange();
-    // Hands the frame the parser holds to the repacker; false when it was
-    // the piece's last.
-    bool DeliverFrame();
+    // Hands the frame the parser holds (or, when the source lacks the
+    // frame, a silent one) to the repacker; false when it was the piece's
+    // last.
+    bool DeliverFrame(bool found);
     void TakeRepacked(const RepackedFrame& frame);
     bool DecodeAndQueue(const uint8_t* bytes, uint32_t length, uint32_t headerRate);
     bool QueueCurrent(uint32_t rate);
@@ -166,8 +167,8 @@ private:
     std::unique_ptr<CInputFile> m_file;
     std::unique_ptr<CRepacker> m_repacker;
     PlayPiece m_piece;
-    uint64_t m_expected = 0;        // position of the piece's next frame
-    uint32_t m_pieceIndex = 0;      // table index of that frame
+    uint32_t m_pieceIndex = 0;      // table index of the piece's next frame
+    bool m_parsedAhead = false;     // the parser holds a frame beyond the one looked for
     uint32_t m_frameNumber = 0;     // number of the frame delivered next
     std::vector<uint8_t> m_frameBytes;  // the frame being handed to the repacker
     std::vector<uint8_t> m_mainData;

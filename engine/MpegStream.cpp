@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "MpegParser.h"
@@ -34,6 +35,11 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
 {
     m_recordsPending = false;
     markLength = 0;
+    // A folder opens for reading like a file, but no read of it succeeds:
+    // it is a file that cannot be opened, not one of a bad format.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return false;
     m_table = new (std::nothrow) CFrameTable;
     if (!m_table)
         return false;

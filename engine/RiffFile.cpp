@@ -17,6 +17,11 @@ uint32_t Le32(const uint8_t* p)
            static_cast<uint32_t>(p[3]) << 24;
 }
 
+bool PrintableId(const uint8_t* id)
+{
+    return std::all_of(id, id + 4, [](uint8_t c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 void PutLe32(uint8_t* p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i, v >>= 8)
@@ -44,8 +49,11 @@ bool CRiffFile::OpenForm(std::unique_ptr<CInputFile> file, FourCC formType, void
         return false;
     }
     // A size field may claim more than the file holds; chunks end where the
-    // file does.
-    m_formEnd = std::min<uint64_t>(8ull + Le32(header + 4), m_file->Size());
+    // file does. Past 4 GiB no 32-bit size can tell the form's length
+    // (writers leave 0xFFFFFFFF there, or a value that has wrapped): such a
+    // form runs to the end of the file.
+    const uint64_t fileSize = m_file->Size();
+    m_formEnd = fileSize > kLargestChunk + 8 ? fileSize : std::min<uint64_t>(8ull + Le32(header + 4), fileSize);
     m_formDataStart = kRiffHeaderBytes;
     Rewind();
     if (fmtBuffer && FindChunk(kFmt)) {
@@ -67,14 +75,22 @@ bool CRiffFile::FindChunk(FourCC id)
         uint8_t header[kChunkHeaderBytes];
         if (!ReadAt(at, header, sizeof header))
             break;
+        // Chunk ids are printable: anything else means the sizes have led
+        // into the middle of a chunk (a "data" chunk past 4 GiB whose size
+        // has wrapped), and walking on through its bytes would find nothing
+        // but noise, eight bytes at a time.
+        if (!PrintableId(header))
+            break;
         const uint64_t declared = Le32(header + 4);
         const uint64_t dataOffset = at + kChunkHeaderBytes;
+        const uint64_t end = ChunkEnd(dataOffset, declared);
         if (Le32(header) == id) {
-            m_chunk = {id, dataOffset, declared, std::min(declared, m_formEnd - dataOffset)};
+            const uint64_t body = declared == kLargestChunk ? m_formEnd - dataOffset : declared;
+            m_chunk = {id, dataOffset, declared, std::min(body, m_formEnd - dataOffset)};
             m_position = dataOffset;
             return true;
         }
-        at = dataOffset + declared + ChunkPadding(declared);
+        at = end;
     }
     // A failed search starts the next one from the first sub-chunk.
     Rewind();
@@ -83,7 +99,17 @@ bool CRiffFile::FindChunk(FourCC id)
 
 void CRiffFile::LeaveChunk()
 {
-    m_position = m_chunk.dataOffset + m_chunk.declared + ChunkPadding(m_chunk.declared);
+    m_position = ChunkEnd(m_chunk.dataOffset, m_chunk.declared);
+}
+
+// Where the chunk whose body starts at `dataOffset` ends. A size of
+// 0xFFFFFFFF is what writers put when the body is too long for the field: the
+// chunk then runs to the end of the form.
+uint64_t CRiffFile::ChunkEnd(uint64_t dataOffset, uint64_t declared) const
+{
+    if (declared == kLargestChunk)
+        return std::max(m_formEnd, dataOffset);
+    return dataOffset + declared + ChunkPadding(declared);
 }
 
 uint32_t CRiffFile::CountFrameRecords(bool leaveChunk)
@@ -121,6 +147,18 @@ bool CRiffFile::ReadMarks(void* buffer, uint32_t capacity, uint32_t& length)
         return false;
     length = n;
     return n == m_chunk.declared;
+}
+
+bool CRiffFile::ReadChunk(FourCC id, std::vector<uint8_t>& body, uint64_t capacity)
+{
+    body.clear();
+    if (!FindChunk(id))
+        return false;
+    LeaveChunk();
+    if (m_chunk.size != m_chunk.declared || m_chunk.size > capacity)
+        return false;
+    body.resize(m_chunk.size);
+    return body.empty() || ReadAt(m_chunk.dataOffset, body.data(), static_cast<uint32_t>(body.size()));
 }
 
 // ---- writing --------------------------------------------------------------
@@ -210,18 +248,27 @@ bool CRiffFile::WriteAt(uint64_t offset, const void* bytes, uint32_t count)
 }
 
 // The "data" chunk is recorded with its length rounded up to a multiple of 4
-// (zero bytes fill the gap, so the file holds what its sizes claim), and the
-// RIFF size is the file length less 8.
+// (zero bytes fill the gap, so the file holds what its sizes claim).
+bool CRiffFile::EndData()
+{
+    if (!m_writer || !m_dataChunkOffset)
+        return m_writer && !m_writeFailed;
+    const uint64_t rounded = (m_dataLength + 3) & ~uint64_t{3};
+    const uint64_t end = m_dataChunkOffset + kChunkHeaderBytes + rounded;
+    const uint8_t zeros[3] = {};
+    if (!m_writer->Seek(m_dataChunkOffset + kChunkHeaderBytes + m_dataLength) ||
+        !Write(zeros, static_cast<uint32_t>(rounded - m_dataLength)) || !m_writer->Seek(m_dataChunkOffset) ||
+        !WriteChunkHeader(*this, kData, static_cast<uint32_t>(rounded)) || !m_writer->Seek(end))
+        m_writeFailed = true;
+    m_dataChunkOffset = 0;
+    m_dataLength = 0;
+    return !m_writeFailed;
+}
+
+// The RIFF size is the file length less 8.
 bool CRiffFile::Finish()
 {
-    if (m_dataChunkOffset) {
-        const uint64_t rounded = (m_dataLength + 3) & ~uint64_t{3};
-        const uint8_t zeros[3] = {};
-        if (!m_writer->Seek(m_dataChunkOffset + kChunkHeaderBytes + m_dataLength) ||
-            !Write(zeros, static_cast<uint32_t>(rounded - m_dataLength)) || !m_writer->Seek(m_dataChunkOffset) ||
-            !WriteChunkHeader(*this, kData, static_cast<uint32_t>(rounded)))
-            m_writeFailed = true;
-    }
+    EndData();
     const uint64_t length = m_writer->Size();
     uint8_t header[kRiffHeaderBytes];
     PutLe32(header, kRiff);
@@ -229,8 +276,6 @@ bool CRiffFile::Finish()
     PutLe32(header + 8, m_formTypeToFinish);
     if (!m_writer->Seek(0) || !Write(header, sizeof header) || !m_writer->Flush())
         m_writeFailed = true;
-    m_dataChunkOffset = 0;
-    m_dataLength = 0;
     return !m_writeFailed;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FrameTable.h"
 #include "InputFile.h"
@@ -26,6 +27,7 @@ constexpr uint64_t ChunkPadding(uint64_t size) { return size & 1; }
 constexpr uint32_t kRiffHeaderBytes = 12;   // "RIFF", size, form type
 constexpr uint32_t kChunkHeaderBytes = 8;   // id, size
 constexpr uint32_t kMpegFormatBytes = 40;   // the MPEG wave format block
+constexpr uint64_t kLargestChunk = 0xFFFFFFFF;  // the largest size a size field holds
 constexpr uint16_t kWaveFormatMpeg = 80;
 constexpr uint16_t kHeadLayer3 = 4;
 constexpr uint16_t kHeadFlagMpeg1 = 0x10;
@@ -57,6 +59,9 @@ public:
     // Finds "mark" and reads at most `capacity` bytes of it; true when the
     // whole chunk was read.
     bool ReadMarks(void* buffer, uint32_t capacity, uint32_t& length);
+    // Finds chunk `id` and reads its body; false when it is absent, holds
+    // more than `capacity` bytes or runs past the end of the form.
+    bool ReadChunk(FourCC id, std::vector<uint8_t>& body, uint64_t capacity);
     uint32_t RecordSize() const { return m_recordSize; }
     bool IsOpen() const { return m_file != nullptr; }
 
@@ -68,6 +73,9 @@ public:
     bool EndChunk();
     bool BeginData();
     bool WriteData(const void* bytes, uint32_t count);
+    // Closes the "data" chunk so that further chunks can follow it; Close
+    // does this itself when no chunk follows.
+    bool EndData();
     // Overwrites bytes written earlier (a chunk body known only at the end).
     bool WriteAt(uint64_t offset, const void* bytes, uint32_t count);
     uint64_t WritePosition();
@@ -86,6 +94,7 @@ private:
 
     bool FindChunk(FourCC id);
     void LeaveChunk();
+    uint64_t ChunkEnd(uint64_t dataOffset, uint64_t declared) const;
     void Rewind() { m_position = m_formDataStart; }
     bool ReadAt(uint64_t offset, void* buffer, uint32_t bytes);
     bool Finish();

@@ -28,14 +28,28 @@ uint64_t PreRollStart(const CFrameTable& table, uint32_t sourceFrame);
 bool IsHeaderFrame(const uint8_t* frame, uint32_t length, uint32_t headBytes);
 
 enum class RunStep {
-    Frame,  // the parser holds the frame at `expected`
-    End,    // the input ended, or a frame stands where `expected` should be
+    Frame,    // the parser holds the frame the record places
+    Missing,  // no frame starts where the record says: a silent frame takes its place
+    Failed,   // the source ended before its size: it cannot be read or has shrunk
 };
 
-// Parses on to the Layer III frame at bit position `expected`. The parser is
-// in re-packing mode, so the frames before the run's first frame only feed
-// the reservoir.
-RunStep ParseRunFrame(MpegParser* parser, CInputFile& input, uint64_t expected);
+// Parses on to the Layer III frame that record `index` of `table` places.
+// The parser is in re-packing mode, so the frames before the run's first
+// frame only feed the reservoir. A damaged index may name a position inside
+// a frame, past the data, or behind where the parser stands; such a record
+// is Missing, and the frames of the records after it are still found.
+// `ahead` carries, from one call to the next of the same run, that the
+// parser holds a frame it found beyond the position it looked for (false
+// at the start of every run).
+RunStep ParseRunFrame(MpegParser* parser, CInputFile& input, const CFrameTable& table, uint32_t index,
+                      bool& ahead);
+
+// A frame in place of one the index names but the source lacks: the
+// format of its record (or, where the record names none, of the frame the
+// parser holds), no main data, every gain 0, no CRC word. Its header and
+// side information go to `frame`. False when there is no format to give it.
+bool MakeSilentInput(const FrameInfo& record, const MpegParser* parser, uint8_t* frame, uint32_t tag,
+                     RepackInput& in);
 
 // What the repacker needs of the frame the parser holds. The frame's bytes
 // go to `frame` (kScratchBytes) and its main data to `data`

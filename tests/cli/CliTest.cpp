@@ -277,6 +277,15 @@ uint32_t SamplesPerFrame(const FixtureCase& c)
     return std::string(c.version) == "1" ? 1152 : 576;
 }
 
+// The lines behind "markers" for the fixtures lame tagged (make-fixtures.sh
+// gave them these names); the others have none.
+const std::pair<std::string, std::vector<std::pair<std::string, std::string>>> kFixtureTagLines[] = {
+    {"mpeg1-l3-44100-joint-vbr-id3v2.mp3",
+     {{"tags", "id3v2"}, {"title", "Fixture VBR with ID3v2"}, {"artist", "Mirelta tests"}}},
+    {"mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3",
+     {{"tags", "id3v2 id3v1"}, {"title", "Fixture tags"}, {"artist", "Mirelta tests"}}},
+};
+
 TEST(Cli, InfoOnEveryFixture)
 {
     const std::vector<std::string> keys = {"form",    "frames",      "duration_ms", "version", "layer",
@@ -291,7 +300,16 @@ TEST(Cli, InfoOnEveryFixture)
         std::vector<std::string> printed;
         for (const auto& kv : info)
             printed.push_back(kv.first);
-        EXPECT_EQ(printed, keys);
+        std::vector<std::string> expectedKeys = keys;
+        for (const auto& [file, lines] : kFixtureTagLines) {
+            if (file != c.file)
+                continue;
+            for (const auto& [key, value] : lines) {
+                expectedKeys.push_back(key);
+                EXPECT_EQ(InfoValue(info, key), value);
+            }
+        }
+        EXPECT_EQ(printed, expectedKeys);
         EXPECT_EQ(InfoValue(info, "form"), "plain");
         EXPECT_EQ(InfoValue(info, "frames"), std::to_string(c.frames));
         EXPECT_EQ(InfoValue(info, "duration_ms"),
@@ -769,19 +787,31 @@ void ExpectFrames(const std::string& path, uint64_t frames)
 {
     EXPECT_EQ(InfoValue(Info(path), "frames"), std::to_string(frames));
     const std::vector<uint8_t> bytes = ReadBytes(path);
+    // Tags carried over from the source: ID3v2 in front, ID3v1 at the end.
+    size_t at = 0, end = bytes.size();
+    if (bytes.size() >= 10 && std::memcmp(bytes.data(), "ID3", 3) == 0)
+        at = 10 + (size_t{bytes[6]} << 21 | size_t{bytes[7]} << 14 | size_t{bytes[8]} << 7 | bytes[9]);
+    if (end >= at + 128 && std::memcmp(bytes.data() + end - 128, "TAG", 3) == 0)
+        end -= 128;
+    // A header frame right behind an ID3v2 tag is not a frame of the
+    // document, but it is one of the stream.
+    const auto frameText = [&](size_t from) { return std::string(bytes.begin() + from, bytes.begin() + from + 48); };
+    const bool hiddenHeader = at > 0 && at + 48 <= end &&
+                              (frameText(at).find("Xing") != std::string::npos ||
+                               frameText(at).find("Info") != std::string::npos);
+    const uint64_t streamFrames = frames + (hiddenHeader ? 1 : 0);
     uint64_t walked = 0;
-    size_t at = 0;
     std::vector<uint32_t> bitrates;
-    for (std::optional<Header> h; (h = DecodeLayer3Header(bytes, at)); at += h->bytes, ++walked)
+    for (std::optional<Header> h; at < end && (h = DecodeLayer3Header(bytes, at)); at += h->bytes, ++walked)
         if (std::find(bitrates.begin(), bitrates.end(), h->bitrate) == bitrates.end())
             bitrates.push_back(h->bitrate);
-    EXPECT_EQ(walked, frames) << "frames found by walking the headers";
-    EXPECT_EQ(at, bytes.size()) << "the walk ends before the file does";
+    EXPECT_EQ(walked, streamFrames) << "frames found by walking the headers";
+    EXPECT_EQ(at, end) << "the walk ends before the frames do";
     if (!HaveMp3val())
         return;
     const Mp3valReport check = RunMp3val(path, bitrates.size() > 1);
     ASSERT_TRUE(check.frames) << "mp3val gave no frame count";
-    EXPECT_EQ(*check.frames, frames);
+    EXPECT_EQ(*check.frames, streamFrames);
     for (const std::string& w : check.unexpected)
         ADD_FAILURE() << "mp3val: " << w;
 }
@@ -828,27 +858,29 @@ TEST(Cli, EditAndJoinWriteTheFramesAsked)
     const std::string mpeg25 = FixturePath("mpeg25-l3-8000-mono-8k.mp3");                 // 37
     // Times in the 128k file: frame n plays from n x 26.12 ms on, so
     // 0.1 s is in frame 3, 0.5 s in frame 19, 0.65 s in frame 24.
+    // Where the first frame written is not a header frame but its file had
+    // one, the output gets a new header frame: one frame more.
     const std::vector<EditCase> cases = {
         {"no operation", {"edit", kClean}, 41},
         {"erase", {"edit", kClean, "--erase", "5-9"}, 36},
-        {"erase the Info frame", {"edit", kClean, "--erase", "0-0"}, 40},
+        {"erase the Info frame", {"edit", kClean, "--erase", "0-0"}, 41},
         {"erase to the end", {"edit", kClean, "--erase", "30-40"}, 30},
         {"erase by time", {"edit", kClean, "--erase", "0.5s-0:00.650"}, 35},
-        {"keep", {"edit", kClean, "--keep", "10-19"}, 10},
-        {"keep the last frames", {"edit", kClean, "--keep", "31-40"}, 10},
+        {"keep", {"edit", kClean, "--keep", "10-19"}, 11},
+        {"keep the last frames", {"edit", kClean, "--keep", "31-40"}, 11},
         {"the second erase counts in the shorter document",
-         {"edit", kClean, "--erase", "0-9", "--erase", "25-30"}, 25},
+         {"edit", kClean, "--erase", "0-9", "--erase", "25-30"}, 26},
         {"paste a whole file", {"edit", kClean, "--paste", crc + "@20"}, 82},
-        {"paste part of a file in front", {"edit", kClean, "--paste", kClean + ":1-10@0"}, 51},
+        {"paste part of a file in front", {"edit", kClean, "--paste", kClean + ":1-10@0"}, 52},
         {"paste behind the last frame", {"edit", kClean, "--paste", kClean + ":1-40@41"}, 81},
         {"paste a range of times", {"edit", kClean, "--paste", kClean + ":0:00.100-0.5s@41"}, 58},
-        {"paste from behind a tag", {"edit", kClean, "--paste", tagged + "@0"}, 81},
+        {"paste from behind a tag", {"edit", kClean, "--paste", tagged + "@0"}, 82},
         {"fades and levels keep every frame",
          {"edit", kClean, "--fade-in", "0-20", "--fade-out", "20-40", "--auto-fade", "5-35", "--level-down", "0-9",
           "--level-up", "0-4", "--clear-fade", "30-40", "--curve", "3", "--depth", "50", "--fade-in", "1-9"},
          41},
         {"markers dropped by --force", {"edit", kClean, "--marker", "3", "--force"}, 41},
-        {"MPEG-2", {"edit", mpeg2, "--keep", "2-31", "--erase", "10-14"}, 25},
+        {"MPEG-2", {"edit", mpeg2, "--keep", "2-31", "--erase", "10-14"}, 26},
         {"MPEG-2.5", {"edit", mpeg25, "--paste", mpeg25 + ":0-9@37"}, 47},
         {"join two", {"join", kClean, kClean}, 82},
         {"join three, VBR between", {"join", kClean, vbr, kClean}, 115},
@@ -868,7 +900,7 @@ TEST(Cli, EditAndJoinWriteTheFramesAsked)
     const std::string inPlace = dir.File("in-place.mp3");
     WriteCopies(inPlace, kClean, 1);
     ExpectSilentSuccess({"edit", inPlace, "--erase", "0-9", "--force"}, inPlace);
-    ExpectFrames(inPlace, 31);
+    ExpectFrames(inPlace, 31 + 1);  // a new header frame in front
 }
 
 struct TimeCase {
@@ -935,6 +967,9 @@ TEST(Cli, TimesNameTheFramePlayingThen)
         WriteCopies(path, f.source, f.copies);
         const uint64_t frames = uint64_t{f.copies} * f.framesPerCopy;
         const uint64_t unit = f.samples * 1000;   // frame n starts at n * unit / rate ms
+        const std::vector<uint8_t> start = ReadBytes(f.source);
+        const std::string head(start.begin(), start.begin() + std::min<size_t>(start.size(), 64));
+        const bool header = head.find("Info") != std::string::npos || head.find("Xing") != std::string::npos;
         for (const TimeCase& t : f.times) {
             SCOPED_TRACE(t.position);
             const std::string out = dir.File("out.mp3");
@@ -957,7 +992,9 @@ TEST(Cli, TimesNameTheFramePlayingThen)
                              (index + 1) * unit - t.value * f.rate >= 2 * f.rate))
                     << "the table's time lies too close to a frame boundary";
             }
-            EXPECT_EQ(InfoValue(Info(out), "frames"), std::to_string(frames - index - 1));
+            // Frames 0..index are gone; where they began with a header
+            // frame, the output gets a new one.
+            EXPECT_EQ(InfoValue(Info(out), "frames"), std::to_string(frames - index - 1 + (header ? 1 : 0)));
         }
     }
 }
@@ -1259,6 +1296,229 @@ TEST(Cli, RiffOutputKeepsTheMarkers)
     ExpectFramesFillTheDataChunk(joined, 36 + kCleanFrames);
 }
 
+// ---- tags ---------------------------------------------------------------------
+
+bool HaveFfprobe()
+{
+    static const bool have = RunProgram("ffprobe", {"-version"}).started;
+    return have;
+}
+
+// Title and artist as ffprobe reads them, one "TAG:key=value" line each.
+std::string FfprobeNames(const std::string& path)
+{
+    const RunResult r = RunProgram(
+        "ffprobe", {"-v", "error", "-show_entries", "format_tags=title,artist", "-of", "default=nw=1", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+}
+
+// The tags mp3val names on its INFO line ("+ID3v1+ID3v2+APEv2"), "" for none.
+std::string Mp3valTags(const std::string& path)
+{
+    for (const std::string& line : SplitLines(RunProgram("mp3val", {path}).out)) {
+        const size_t at = line.starts_with("INFO") ? line.find(", +") : std::string::npos;
+        if (at != std::string::npos)
+            return line.substr(at + 2, line.find(',', at + 2) - at - 2);
+    }
+    return "";
+}
+
+// The length of the ID3v2 tag a file starts with, read from its header.
+size_t Id3v2Length(const std::vector<uint8_t>& file)
+{
+    if (file.size() < 10 || file[0] != 'I' || file[1] != 'D' || file[2] != '3')
+        return 0;
+    const size_t body = size_t{file[6]} << 21 | size_t{file[7]} << 14 | size_t{file[8]} << 7 | file[9];
+    return 10 + body + (file[5] & 0x10 ? 10 : 0);
+}
+
+// An APEv2 tag with header and footer holding a title and an artist.
+std::vector<uint8_t> ApeTag(const std::string& title, const std::string& artist)
+{
+    std::vector<uint8_t> items;
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"Title", title}, {"Artist", artist}}) {
+        PutLe(items, value.size(), 4);
+        PutLe(items, 0, 4);
+        items.insert(items.end(), key.begin(), key.end());
+        items.push_back(0);
+        items.insert(items.end(), value.begin(), value.end());
+    }
+    auto frame = [&](uint32_t flags) {
+        std::vector<uint8_t> f = {'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X'};
+        PutLe(f, 2000, 4);
+        PutLe(f, items.size() + 32, 4);
+        PutLe(f, 2, 4);
+        PutLe(f, flags, 4);
+        PutLe(f, 0, 8);
+        return f;
+    };
+    std::vector<uint8_t> tag = frame(0xA0000000u);   // has a header, is the header
+    tag.insert(tag.end(), items.begin(), items.end());
+    const std::vector<uint8_t> footer = frame(0x80000000u);
+    tag.insert(tag.end(), footer.begin(), footer.end());
+    return tag;
+}
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+struct TagSource {
+    std::string what;
+    std::string path;
+    std::vector<uint8_t> id3v2, ape, id3v1;   // the tags' bytes in the source
+    std::string tagsLine, title, artist;      // as `info` must print them ("<missing>": no line)
+};
+
+// The output's lines about tags are the source's.
+void ExpectTagLines(const std::string& path, const std::string& tags, const std::string& title,
+                    const std::string& artist)
+{
+    const auto info = Info(path);
+    EXPECT_EQ(InfoValue(info, "tags"), tags);
+    EXPECT_EQ(InfoValue(info, "title"), title);
+    EXPECT_EQ(InfoValue(info, "artist"), artist);
+}
+
+// What mp3val's INFO line must name for a plain stream with these tags.
+std::string Mp3valTagsOf(const TagSource& s)
+{
+    return std::string(s.id3v1.empty() ? "" : "+ID3v1") + (s.id3v2.empty() ? "" : "+ID3v2") +
+           (s.ape.empty() ? "" : "+APEv2");
+}
+
+// A plain stream: the ID3v2 tag in front, APEv2 and ID3v1 behind, and
+// frame after frame in between.
+void ExpectPlainTags(const std::string& path, const TagSource& s)
+{
+    const std::vector<uint8_t> out = ReadBytes(path);
+    const std::vector<uint8_t> tail = Join({s.ape, s.id3v1});
+    ASSERT_GT(out.size(), s.id3v2.size() + tail.size());
+    EXPECT_TRUE(std::equal(s.id3v2.begin(), s.id3v2.end(), out.begin())) << "the ID3v2 tag in front";
+    EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), out.rbegin())) << "the APEv2 and ID3v1 tags at the end";
+    size_t at = s.id3v2.size();
+    for (std::optional<Header> h; at < out.size() - tail.size() && (h = DecodeLayer3Header(out, at));)
+        at += h->bytes;
+    EXPECT_EQ(at, out.size() - tail.size()) << "the frames do not fill the space between the tags";
+    ExpectTagLines(path, s.tagsLine, s.title, s.artist);
+    if (HaveMp3val()) {
+        EXPECT_EQ(Mp3valTags(path), Mp3valTagsOf(s));
+    }
+    if (HaveFfprobe()) {
+        EXPECT_EQ(FfprobeNames(path), FfprobeNames(s.path));
+    }
+}
+
+// A RIFF file: the ID3v2 tag in an "id3 " chunk behind "data"; the other
+// tags have no place there, and nothing follows the form.
+void ExpectRiffTags(const std::string& path, const TagSource& s)
+{
+    const std::vector<uint8_t> out = ReadBytes(path);
+    ASSERT_GE(out.size(), 12u);
+    EXPECT_EQ(uint64_t{out[4]} | uint64_t{out[5]} << 8 | uint64_t{out[6]} << 16 | uint64_t{out[7]} << 24,
+              out.size() - 8);
+    const auto data = RiffChunk(out, "data");
+    const auto id3 = RiffChunk(out, "id3 ");
+    ASSERT_TRUE(data);
+    if (s.id3v2.empty()) {
+        EXPECT_FALSE(id3);
+        ExpectTagLines(path, "<missing>", "<missing>", "<missing>");
+        return;
+    }
+    ASSERT_TRUE(id3) << "no \"id3 \" chunk";
+    EXPECT_TRUE(id3->second == s.id3v2) << "the chunk is not the source's ID3v2 tag";
+    EXPECT_GT(id3->first, data->first + data->second.size());
+    ExpectTagLines(path, "id3v2", s.title, s.artist);
+    if (HaveFfprobe()) {
+        EXPECT_EQ(FfprobeNames(path), FfprobeNames(s.path));
+    }
+}
+
+// Tags are carried over byte for byte into plain and RIFF output, and from
+// RIFF output back into a plain stream.
+TEST(Cli, EditedFilesKeepTheirTags)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string tagged = FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3");
+    const std::vector<uint8_t> taggedBytes = ReadBytes(tagged);
+    ASSERT_GT(taggedBytes.size(), 1000u);
+    const std::vector<uint8_t> id3v2(taggedBytes.begin(), taggedBytes.begin() + Id3v2Length(taggedBytes));
+    const std::vector<uint8_t> id3v1(taggedBytes.end() - 128, taggedBytes.end());
+    ASSERT_FALSE(id3v2.empty());
+    ASSERT_EQ(std::string(id3v1.begin(), id3v1.begin() + 3), "TAG");
+    const std::vector<uint8_t> ape = ApeTag("Ape title \xC3\xA9", "Ape artist");
+    if (HaveFfprobe()) {
+        EXPECT_EQ(FfprobeNames(tagged), "TAG:title=Fixture tags\nTAG:artist=Mirelta tests\n");
+    }
+
+    const std::string allThree = dir.File("all-three.mp3");
+    WriteFile(allThree, Join({std::vector<uint8_t>(taggedBytes.begin(), taggedBytes.end() - 128), ape, id3v1}));
+    const std::string apeOnly = dir.File("ape-only.mp3");
+    WriteFile(apeOnly, Join({ReadBytes(kClean), ape}));
+
+    const TagSource sources[] = {
+        {"ID3v2 and ID3v1", tagged, id3v2, {}, id3v1, "id3v2 id3v1", "Fixture tags", "Mirelta tests"},
+        {"ID3v2, APEv2 and ID3v1", allThree, id3v2, ape, id3v1, "id3v2 id3v1 ape", "Fixture tags", "Mirelta tests"},
+        {"APEv2 only", apeOnly, {}, ape, {}, "ape", "Ape title \xC3\xA9", "Ape artist"},
+    };
+    for (const TagSource& s : sources) {
+        SCOPED_TRACE(s.what);
+        ExpectTagLines(s.path, s.tagsLine, s.title, s.artist);
+        if (HaveMp3val()) {
+            EXPECT_EQ(Mp3valTags(s.path), Mp3valTagsOf(s)) << "the source";
+        }
+        const std::string plain = dir.File("plain.mp3"), riff = dir.File("riff.wav"), back = dir.File("back.mp3");
+        ExpectSilentSuccess({"edit", s.path, "--erase", "10-19", "--force"}, plain);
+        ExpectPlainTags(plain, s);
+        ExpectSilentSuccess({"edit", s.path, "--erase", "10-19", "--riff", "--force"}, riff);
+        ExpectRiffTags(riff, s);
+        ExpectSilentSuccess({"edit", riff, "--erase", "0-1", "--force"}, back);
+        const TagSource fromRiff{s.what, riff, s.id3v2, {}, {}, s.id3v2.empty() ? "<missing>" : "id3v2",
+                                 s.id3v2.empty() ? "<missing>" : s.title, s.id3v2.empty() ? "<missing>" : s.artist};
+        ExpectPlainTags(back, fromRiff);
+    }
+}
+
+// A document keeps the tags of the file it was opened from: pasted and
+// joined files bring none of theirs.
+TEST(Cli, TagsComeFromTheOpenedFileOnly)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string tagged = FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3");
+    const std::vector<uint8_t> taggedBytes = ReadBytes(tagged);
+    const TagSource withTags{"", tagged,
+                             std::vector<uint8_t>(taggedBytes.begin(), taggedBytes.begin() + Id3v2Length(taggedBytes)),
+                             {}, std::vector<uint8_t>(taggedBytes.end() - 128, taggedBytes.end()),
+                             "id3v2 id3v1", "Fixture tags", "Mirelta tests"};
+    const TagSource without{"", kClean, {}, {}, {}, "<missing>", "<missing>", "<missing>"};
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        const TagSource* tags;
+    };
+    const Case cases[] = {
+        {"tagged file opened, clean one pasted", {"edit", tagged, "--paste", kClean + "@5"}, &withTags},
+        {"clean file opened, tagged one pasted", {"edit", kClean, "--paste", tagged + "@0"}, &without},
+        {"tagged file joined first", {"join", tagged, kClean}, &withTags},
+        {"tagged file joined second", {"join", kClean, tagged}, &without},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = dir.File("out.mp3");
+        std::vector<std::string> args = c.args;
+        args.push_back("--force");
+        ExpectSilentSuccess(args, out);
+        ExpectPlainTags(out, *c.tags);
+    }
+}
+
 struct EditExitCase {
     std::string what;
     std::vector<std::string> args;   // "OUT" stands for a file that does not exist yet
@@ -1367,7 +1627,9 @@ TEST(Cli, EditRefusalsAndErrors)
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_EQ(forced.out, existing + ": 40 frames written, 0 stepped up, 0 silenced\n");
     EXPECT_EQ(forced.err, "");
-    ExpectFrames(existing, 40);
+    // The erased frame was the file's header frame: the stream gets a new
+    // one in front of the 40 frames of sound.
+    ExpectFrames(existing, 41);
 
     // Help.
     const RunResult help = RunCli({"edit", "--help"});

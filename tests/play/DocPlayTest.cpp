@@ -1,6 +1,7 @@
 // Playback through the document, with the recording output: what is played
 // is what saving writes, ranges and loops hand out the right frames, the
 // play head follows, and every play ends with exactly one report.
+#include <algorithm>
 #include <functional>
 
 #include "DocTestUtil.h"
@@ -187,7 +188,9 @@ TEST_F(Playback, DeviceReopensAtTheNextRunsRate)
     EXPECT_EQ(output.OpenDevices(), 0);
 }
 
-// A play that finds no Layer III frame queues nothing, yet still ends.
+// A play that finds no Layer III frame where the records say still ends.
+// Each missing frame plays as the silent frame saving writes in its place:
+// one buffer per frame, so the play head moves as over any other frame.
 TEST_F(Playback, PlayWithNothingToQueueStillEnds)
 {
     // Frames said to lie in a file that holds only Layer II frames.
@@ -198,7 +201,10 @@ TEST_F(Playback, PlayWithNothingToQueueStillEnds)
     doc->Paste(block, 0);
     FreeClip(block);
     ASSERT_TRUE(Run(*doc, [](CPlayDoc& d) { return d.PlayRange(0, d.GetFrameCount() - 1); }));
-    EXPECT_EQ(output.BuffersWritten(), 0u);
+    EXPECT_EQ(output.BuffersWritten(), 20u);
+    const std::vector<int16_t> pcm = output.Pcm();
+    EXPECT_EQ(pcm.size(), 20u * 1152 * 2);
+    EXPECT_TRUE(std::all_of(pcm.begin(), pcm.end(), [](int16_t s) { return s == 0; }));
     EXPECT_EQ(view.Finished(), 1);
     EXPECT_EQ(doc->GetPlayRequestStatus(), 0);
     EXPECT_TRUE(services.messages.empty());

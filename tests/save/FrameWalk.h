@@ -153,6 +153,14 @@ inline OutputWalk WalkOutputFrames(const uint8_t* b, size_t size, size_t start =
     size_t end = size;
     if (allowTags && end - at >= 128 && std::memcmp(b + end - 128, "TAG", 3) == 0)
         end -= 128;
+    if (allowTags && end - at >= 32 && std::memcmp(b + end - 32, "APETAGEX", 8) == 0) {
+        // Footer: size (items and footer) at 12, flags at 20, little-endian;
+        // bit 31 of the flags: a 32-byte header stands in front.
+        auto le32 = [&](size_t p) { return uint32_t{b[p]} | uint32_t{b[p + 1]} << 8 | uint32_t{b[p + 2]} << 16 | uint32_t{b[p + 3]} << 24; };
+        const size_t tagSize = le32(end - 20) + ((le32(end - 12) & 0x80000000u) ? 32 : 0);
+        if (tagSize <= end - at)
+            end -= tagSize;
+    }
     w.firstFrame = at;
     while (at < end) {
         WalkedOutputFrame f;

@@ -379,6 +379,61 @@ std::vector<std::string> Mp3valStreamErrors(const std::string& path)
     return errors;
 }
 
+// CRC-16 of the encoder extension, bit by bit: polynomial 0x8005 with the
+// bits reflected (0xA001), starting at 0.
+uint16_t ReflectedCrc16(const uint8_t* b, size_t n)
+{
+    uint16_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= b[i];
+        for (int k = 0; k < 8; ++k)
+            crc = static_cast<uint16_t>(crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+    }
+    return crc;
+}
+
+uint32_t Be32(const uint8_t* p)
+{
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// The figures of a stream's leading header frame, recomputed from the walk:
+// frames behind it, bytes from its start to the last frame's end, a seek
+// table whose point i is the frame at i % of the frames, and, with an
+// encoder extension, the music length and both CRCs.
+void ExpectHeaderFrameFigures(const uint8_t* b, const OutputWalk& w)
+{
+    SCOPED_TRACE("header frame");
+    const WalkedOutputFrame& h = w.frames[0];
+    const uint8_t* tag = b + h.offset + h.headBytes;
+    ASSERT_TRUE(std::memcmp(tag, "Xing", 4) == 0 || std::memcmp(tag, "Info", 4) == 0);
+    bool constant = true;
+    for (size_t k = 2; k < w.frames.size(); ++k)
+        constant = constant && w.frames[k].bitrateIndex == w.frames[1].bitrateIndex;
+    EXPECT_EQ(std::memcmp(tag, constant ? "Info" : "Xing", 4), 0);
+    ASSERT_EQ(Be32(tag + 4), 15u) << "frames, bytes, seek table and quality";
+    const auto audioFrames = static_cast<uint32_t>(w.frames.size() - 1);
+    const uint64_t bytes = w.end - h.offset;
+    EXPECT_EQ(Be32(tag + 8), audioFrames);
+    EXPECT_EQ(Be32(tag + 12), bytes);
+    int previous = 0;
+    for (uint32_t i = 0; i < 100 && audioFrames > 0; ++i) {
+        const size_t frame = 1 + size_t{i} * audioFrames / 100;
+        const uint64_t offset = w.frames[frame].offset - h.offset;
+        EXPECT_EQ(tag[16 + i], std::min<uint64_t>(offset * 256 / bytes, 255)) << "seek point " << i;
+        EXPECT_GE(tag[16 + i], previous) << "seek table rises";
+        previous = tag[16 + i];
+    }
+    const uint8_t* lame = tag + 120;
+    if (std::memcmp(lame, "LAME", 4) != 0 || w.frames.size() < 2)
+        return;
+    EXPECT_EQ(Be32(lame + 28), bytes) << "music length";
+    const size_t music = w.frames[1].offset;
+    EXPECT_EQ(lame[32] << 8 | lame[33], ReflectedCrc16(b + music, w.end - music)) << "music CRC";
+    const size_t tagCrcAt = static_cast<size_t>(lame + 34 - (b + h.offset));
+    EXPECT_EQ(lame[34] << 8 | lame[35], ReflectedCrc16(b + h.offset, tagCrcAt)) << "tag CRC";
+}
+
 // ---------------------------------------------------------------------------
 // The checks every saved file goes through.
 // ---------------------------------------------------------------------------
@@ -403,8 +458,14 @@ SavedFile CheckFrames(const std::vector<uint8_t>& bytes, size_t begin, size_t en
 {
     SavedFile saved;
     saved.walk = WalkOutputFrames(bytes.data(), end, begin);
-    const OutputWalk& w = saved.walk;
+    OutputWalk& w = saved.walk;
     EXPECT_EQ(w.problem, "");
+    if (!w.frames.empty() && w.frames[0].vbrTag) {
+        ExpectHeaderFrameFigures(bytes.data(), w);
+        // A header frame the writer put in front of the document's frames.
+        if (w.frames.size() == origins.size() + 1)
+            w.frames.erase(w.frames.begin());
+    }
     EXPECT_EQ(w.frames.size(), origins.size()) << "frames in the file";
     EXPECT_TRUE(report.ok) << report.error;
     EXPECT_EQ(report.frames, origins.size());
@@ -430,6 +491,19 @@ SavedFile CheckFrames(const std::vector<uint8_t>& bytes, size_t begin, size_t en
             EXPECT_FALSE(f.crcProtected && f.storedCrc != f.computedCrc) << "CRC word";
             continue;
         }
+        if (s.vbrTag) {
+            // Rebuilt where it begins the stream (checked above), a plain
+            // silent frame anywhere else.
+            EXPECT_EQ(f.vbrTag, k == 0);
+            EXPECT_TRUE(f.allGainsZero);
+            EXPECT_EQ(f.dataBits, 0u);
+            expectedSilent += 1;
+            const uint8_t* slot = bytes.data() + f.offset + f.headBytes;
+            if (k > 0) {
+                EXPECT_TRUE(std::all_of(slot, slot + f.slotBytes, [](uint8_t b) { return b == 0; })) << "tag cleared";
+            }
+            continue;
+        }
         EXPECT_EQ(f.version, s.version);
         EXPECT_EQ(f.sampleRate, s.sampleRate);
         EXPECT_EQ(f.mode, s.mode);
@@ -439,14 +513,6 @@ SavedFile CheckFrames(const std::vector<uint8_t>& bytes, size_t begin, size_t en
         if (f.crcProtected) {
             ++saved.protectedFrames;
             EXPECT_EQ(f.storedCrc, f.computedCrc) << "CRC word";
-        }
-        EXPECT_EQ(f.vbrTag, s.vbrTag);
-        if (f.vbrTag) {
-            expectedSilent += s.allGainsZero;
-            const uint8_t* tag = bytes.data() + f.offset + f.headBytes;
-            const uint8_t* was = o.source->bytes.data() + s.offset + s.headBytes;
-            EXPECT_TRUE(f.slotBytes == s.slotBytes && std::equal(tag, tag + f.slotBytes, was)) << "tag contents";
-            continue;
         }
         expectedSilent += o.level == 0;
         // The main data is moved, never changed or dropped: a frame written
@@ -502,7 +568,9 @@ SavedFile CheckRawFile(const std::string& path, const std::vector<Origin>& origi
 {
     SCOPED_TRACE(path);
     auto bytes = ReadBytes(path);
-    SavedFile saved = CheckFrames(bytes, 0, bytes.size(), origins, report, check);
+    // Tags of the document's file stand around the frames.
+    const OutputWalk framesOnly = WalkOutputFrames(bytes, 0, true);
+    SavedFile saved = CheckFrames(bytes, framesOnly.firstFrame, framesOnly.end, origins, report, check);
     saved.bytes = std::move(bytes);
     if (HaveMp3val()) {
         EXPECT_EQ(Mp3valStreamErrors(path), std::vector<std::string>{});
@@ -514,13 +582,17 @@ SavedFile CheckRawFile(const std::string& path, const std::vector<Origin>& origi
 void ExpectLoadsBack(Session& session, const std::string& path, const std::vector<Origin>& origins)
 {
     SCOPED_TRACE("loading " + path);
+    // A header frame written in front of the document's frames is a frame
+    // of the file like any other, unless a tag stands before it.
+    const OutputWalk walk = WalkOutputFrames(ReadBytes(path), 0, true);
+    const uint32_t lead = walk.firstFrame == 0 && walk.frames.size() == origins.size() + 1 && walk.frames[0].vbrTag;
     auto doc = session.Open(path);
     ASSERT_TRUE(doc);
-    ASSERT_EQ(doc->GetFrameCount(), origins.size());
-    for (uint32_t i = 0; i < doc->GetFrameCount(); ++i) {
+    ASSERT_EQ(doc->GetFrameCount(), origins.size() + lead);
+    for (uint32_t i = 0; i < origins.size(); ++i) {
         const Origin& o = origins[i];
         const bool tag = o.source->walk.frames[o.frame].vbrTag;
-        EXPECT_EQ(doc->GetEntry(i).Level(), tag ? static_cast<int16_t>(o.sourceLevel) : o.level) << "frame " << i;
+        EXPECT_EQ(doc->GetEntry(i + lead).Level(), tag ? 0 : o.level) << "frame " << i;
     }
 }
 
@@ -917,7 +989,8 @@ TEST(Save, ProtectedFramesCarryValidCrcWords)
     const std::string out = dir / "out.mp3";
     ASSERT_TRUE(doc->SaveDocument(out, OutputKind::RawBitstream, false));
     const SavedFile saved = CheckRawFile(out, origins, doc->GetLastWriteReport());
-    EXPECT_EQ(saved.protectedFrames, origins.size()) << "every frame protected, every CRC word checked";
+    // The leading header frame is written anew, without a CRC word.
+    EXPECT_EQ(saved.protectedFrames, origins.size() - 1) << "every audio frame protected, every CRC word checked";
 
     // The checks see a CRC word that does not match: one global_gain bit
     // flipped in frame 10, CRC word left as it was.

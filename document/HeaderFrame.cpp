@@ -1,0 +1,131 @@
+#include "HeaderFrame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "MpegParser.h"
+#include "MpegStream.h"
+#include "RunFrames.h"
+
+namespace {
+
+// Where the frames of a plain file begin: behind an ID3v2 tag, whose size
+// (28 bits in four 7-bit bytes) its header gives.
+uint64_t FramesStart(CInputFile& file)
+{
+    uint8_t head[10];
+    if (!file.Seek(0) || file.Read(head, sizeof head) != static_cast<long>(sizeof head) ||
+        std::memcmp(head, "ID3", 3) != 0 || ((head[6] | head[7] | head[8] | head[9]) & 0x80))
+        return 0;
+    const uint64_t size = uint64_t{head[6]} << 21 | uint64_t{head[7]} << 14 | uint64_t{head[8]} << 7 | head[9];
+    return 10 + size + (head[5] & 0x10 ? 10 : 0);
+}
+
+} // namespace
+
+bool FindSourceHeaderFrame(const CFrameTable& table, XingHeader& header, uint32_t& firstAudio)
+{
+    std::shared_ptr<const CSourceFile> source = table.GetSource();
+    if (!source || table.Count() == 0)
+        return false;
+    CSourceReader reader(source);
+    const uint64_t first = table.GetPosition(0);
+    // A RIFF file of ours indexes its frames; only the first indexed one
+    // can be a header frame there.
+    uint8_t magic[4] = {};
+    const bool riff = reader.Seek(0) && reader.Read(magic, 4) == 4 && std::memcmp(magic, "RIFF", 4) == 0;
+    const uint64_t from = riff ? first / 8 : std::min(FramesStart(reader), first / 8);
+
+    MpegParser* p = CreateParser(kDefaultInputRing);
+    if (!p)
+        return false;
+    SetRepacking(p, true);
+    Reseek(p, &reader, from);
+    std::vector<uint8_t> frame(kScratchBytes);
+    bool found = false;
+    for (;;) {
+        const int r = ParseFrame(p);
+        if (r == PARSE_NEED_INPUT) {
+            if (!ReadInput(p, &reader))
+                break;
+            continue;
+        }
+        if (r != PARSE_FRAME_READY || p->header.layer != LAYER_III)
+            continue;
+        if (p->framePosition > first)
+            break;
+        CopyFrameBytes(p, frame.data());
+        found = ReadXingHeader(frame.data(), p->header.frame_bits / 8u, p->header, header);
+        firstAudio = p->framePosition == first ? 1 : 0;
+        break;
+    }
+    FreeParser(p);
+    return found;
+}
+
+CHeaderFrameWriter::CHeaderFrameWriter(const HeaderFramePlan& plan) : m_plan(plan) {}
+
+bool CHeaderFrameWriter::StartHeader(const FrameHeader& like, const XingHeader& source, uint32_t audioFrames)
+{
+    if (!XingFrameHeader(like, source.hasLame, m_header))
+        return false;
+    m_source = source;
+    m_hasHeader = true;
+    m_frame.assign(m_header.frame_bits / 8u, 0);
+    m_counter.Begin(static_cast<uint32_t>(m_frame.size()), audioFrames);
+    // A complete frame already, so that the reserved place holds a frame
+    // even before the figures are known.
+    BuildXingFrame(m_header, m_source, m_counter.Figures(0, 0), m_frame.data());
+    return true;
+}
+
+CHeaderFrameWriter::Placement CHeaderFrameWriter::Frame(uint32_t index, const uint8_t*& bytes, uint32_t& length,
+                                                        const FrameHeader& header)
+{
+    XingHeader found;
+    const bool isHeader = ReadXingHeader(bytes, length, header, found);
+    if (index == 0 && isHeader) {
+        // The document begins with a header frame: it is rebuilt in place.
+        const FrameOrigin firstAudio{m_plan.first.table, m_plan.first.sourceFrame + 1};
+        m_keepDelay = m_plan.frameCount > 1 && m_plan.second == firstAudio;
+        if (StartHeader(header, found, m_plan.frameCount - 1)) {
+            bytes = m_frame.data();
+            length = static_cast<uint32_t>(m_frame.size());
+            return Placement::Header;
+        }
+    } else if (index == 0 && m_plan.allowFresh) {
+        XingHeader source;
+        uint32_t firstAudio = 0;
+        const bool sourceHas = m_plan.first.table && FindSourceHeaderFrame(*m_plan.first.table, source, firstAudio);
+        m_keepDelay = sourceHas && m_plan.first == FrameOrigin{m_plan.first.table, firstAudio};
+        if ((sourceHas || m_plan.variableBitrate) && StartHeader(header, sourceHas ? source : XingHeader{},
+                                                                 m_plan.frameCount))
+            return Placement::Fresh;
+        return Placement::Ordinary;
+    }
+    if (!isHeader)
+        return Placement::Ordinary;
+    // A header frame anywhere else codes silence already; its tag would only
+    // mislead players that look for one.
+    m_cleared.assign(bytes, bytes + length);
+    const uint32_t from = std::min(XingTagOffset(header), length);
+    std::fill(m_cleared.begin() + from, m_cleared.end(), uint8_t{0});
+    bytes = m_cleared.data();
+    return Placement::Ordinary;
+}
+
+void CHeaderFrameWriter::Written(const uint8_t* bytes, uint32_t length, uint16_t bitrateIndex)
+{
+    if (m_hasHeader)
+        m_counter.AddFrame(bytes, length, bitrateIndex);
+}
+
+const std::vector<uint8_t>& CHeaderFrameWriter::Finish()
+{
+    const FrameOrigin sourceLast{m_plan.first.table, m_plan.first.table ? m_plan.first.table->Count() - 1 : 0};
+    const bool keepPadding = m_plan.last == sourceLast;
+    const XingFigures f = m_counter.Figures(m_keepDelay ? m_source.encoderDelay : 0,
+                                            keepPadding ? m_source.padding : 0);
+    BuildXingFrame(m_header, m_source, f, m_frame.data());
+    return m_frame;
+}

@@ -1,0 +1,201 @@
+#include "XingHeader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "FrameRewrite.h"
+
+namespace {
+
+// Xing flags: which fields follow the flags word.
+enum : uint32_t { XING_FRAMES = 1, XING_BYTES = 2, XING_TOC = 4, XING_QUALITY = 8 };
+// "Xing"/"Info", flags, frames, bytes, seek table, quality.
+constexpr uint32_t kXingTagBytes = 4 + 4 + 4 + 4 + kXingTocEntries + 4;
+// "VBRI" stands 32 bytes behind the 4-byte header, whatever the side
+// information's length.
+constexpr uint32_t kVbriOffset = 36;
+
+// Places of the figures inside the encoder extension.
+constexpr uint32_t kLameDelayPadding = 21;  // 12 + 12 bits
+constexpr uint32_t kLameMusicLength = 28;
+constexpr uint32_t kLameMusicCrc = 32;
+constexpr uint32_t kLameTagCrc = 34;
+
+uint32_t Get32(const uint8_t* p)
+{
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+void Put32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+void Put16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+
+// CRC-16 lookup table for the reflected polynomial 0xA001.
+constexpr auto kCrcTable = [] {
+    struct {
+        uint16_t v[256];
+    } t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? (c >> 1) ^ 0xA001 : c >> 1;
+        t.v[i] = static_cast<uint16_t>(c);
+    }
+    return t;
+}();
+
+bool ReadXing(const uint8_t* tag, uint32_t room, XingHeader& out)
+{
+    if (room < 8)
+        return false;
+    const uint32_t flags = Get32(tag + 4);
+    uint32_t at = 8;
+    at += flags & XING_FRAMES ? 4 : 0;
+    at += flags & XING_BYTES ? 4 : 0;
+    at += flags & XING_TOC ? kXingTocEntries : 0;
+    if (flags & XING_QUALITY) {
+        if (at + 4 > room)
+            return true;
+        out.hasQuality = true;
+        out.quality = Get32(tag + at);
+        at += 4;
+    }
+    // Encoders other than the one this extension is named after write the
+    // same layout under their own 4-character name; a version string of
+    // printable characters is the mark.
+    if (at + kLameExtensionBytes > room)
+        return true;
+    for (uint32_t i = 0; i < 4; ++i)
+        if (tag[at + i] < 0x20 || tag[at + i] > 0x7E)
+            return true;
+    out.hasLame = true;
+    std::memcpy(out.lame, tag + at, kLameExtensionBytes);
+    const uint8_t* dp = out.lame + kLameDelayPadding;
+    out.encoderDelay = static_cast<uint16_t>(dp[0] << 4 | dp[1] >> 4);
+    out.padding = static_cast<uint16_t>((dp[1] & 0x0F) << 8 | dp[2]);
+    return true;
+}
+
+} // namespace
+
+uint16_t LameCrc16(const uint8_t* bytes, uint32_t count, uint16_t crc)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        crc = static_cast<uint16_t>(crc >> 8 ^ kCrcTable.v[(crc ^ bytes[i]) & 0xFF]);
+    return crc;
+}
+
+uint32_t XingTagOffset(const FrameHeader& header)
+{
+    return header.header_bits / 8u + SideInfoBits(header) / 8u;
+}
+
+bool ReadXingHeader(const uint8_t* frame, uint32_t length, const FrameHeader& header, XingHeader& out)
+{
+    out = XingHeader{};
+    if (header.layer != LAYER_III)
+        return false;
+    // Encoders that protect their frames write the tag where it would stand
+    // without the CRC word as well as behind it.
+    const uint32_t behind = XingTagOffset(header);
+    for (uint32_t offset : {behind, header.protection_bit ? behind : behind - 2}) {
+        if (offset + 4 <= length && (std::memcmp(frame + offset, "Xing", 4) == 0 ||
+                                     std::memcmp(frame + offset, "Info", 4) == 0))
+            return ReadXing(frame + offset, length - offset, out);
+    }
+    if (kVbriOffset + 4 <= length && std::memcmp(frame + kVbriOffset, "VBRI", 4) == 0) {
+        out.vbri = true;
+        return true;
+    }
+    return false;
+}
+
+bool XingFrameHeader(const FrameHeader& like, bool withLame, FrameHeader& out)
+{
+    FrameHeader h = like;
+    h.protection_bit = 1;
+    h.header_bits = 32;
+    h.padding_bit = 0;
+    h.crc_check = 0;
+    const uint32_t needed = 4 + SideInfoBits(h) / 8u + kXingTagBytes + (withLame ? kLameExtensionBytes : 0);
+    for (uint16_t index = like.bitrate_index == 0 ? 1 : like.bitrate_index; index < 15; ++index) {
+        h.bitrate_index = index;
+        if (ComputeFrameBits(h) && h.frame_bits / 8u >= needed) {
+            out = h;
+            return true;
+        }
+    }
+    return false;
+}
+
+void BuildXingFrame(const FrameHeader& header, const XingHeader& source, const XingFigures& f, uint8_t* frame)
+{
+    const uint32_t length = header.frame_bits / 8u;
+    std::memset(frame, 0, length);
+    WriteHeaderAndSideInfo(frame, header, SideInfo{});
+    uint8_t* tag = frame + XingTagOffset(header);
+    std::memcpy(tag, f.variableBitrate ? "Xing" : "Info", 4);
+    Put32(tag + 4, XING_FRAMES | XING_BYTES | XING_TOC | XING_QUALITY);
+    Put32(tag + 8, f.audioFrames);
+    Put32(tag + 12, f.bytes);
+    std::memcpy(tag + 16, f.toc, kXingTocEntries);
+    Put32(tag + 16 + kXingTocEntries, source.hasQuality ? source.quality : 0);
+    if (!source.hasLame)
+        return;
+    uint8_t* lame = tag + kXingTagBytes;
+    std::memcpy(lame, source.lame, kLameExtensionBytes);
+    lame[kLameDelayPadding] = static_cast<uint8_t>(f.encoderDelay >> 4);
+    lame[kLameDelayPadding + 1] = static_cast<uint8_t>((f.encoderDelay & 0x0F) << 4 | (f.padding >> 8 & 0x0F));
+    lame[kLameDelayPadding + 2] = static_cast<uint8_t>(f.padding);
+    Put32(lame + kLameMusicLength, f.bytes);
+    Put16(lame + kLameMusicCrc, f.musicCrc);
+    const auto tagCrcAt = static_cast<uint32_t>(lame + kLameTagCrc - frame);
+    Put16(lame + kLameTagCrc, LameCrc16(frame, tagCrcAt));
+}
+
+void CXingCounter::Begin(uint32_t headerFrameBytes, uint32_t audioFrames)
+{
+    *this = CXingCounter{};
+    m_expected = audioFrames;
+    m_bytes = headerFrameBytes;
+}
+
+void CXingCounter::AddFrame(const uint8_t* bytes, uint32_t length, uint16_t bitrateIndex)
+{
+    // Point i of the seek table is the frame at i % of the frames.
+    while (m_points < kXingTocEntries && uint64_t{m_points} * m_expected / kXingTocEntries <= m_frames)
+        m_pointOffset[m_points++] = m_bytes;
+    if (m_frames > 0 && bitrateIndex != m_bitrateIndex)
+        m_variable = true;
+    m_bitrateIndex = bitrateIndex;
+    m_crc = LameCrc16(bytes, length, m_crc);
+    m_bytes += length;
+    ++m_frames;
+}
+
+XingFigures CXingCounter::Figures(uint16_t encoderDelay, uint16_t padding) const
+{
+    XingFigures f{};
+    f.audioFrames = m_frames;
+    // The field has 32 bits; a stream beyond 4 GiB cannot say its length.
+    f.bytes = static_cast<uint32_t>(std::min<uint64_t>(m_bytes, UINT32_MAX));
+    for (uint32_t i = 0; i < kXingTocEntries; ++i) {
+        const uint64_t offset = i < m_points ? m_pointOffset[i] : m_bytes;
+        f.toc[i] = static_cast<uint8_t>(std::min<uint64_t>(offset * 256 / std::max<uint64_t>(m_bytes, 1), 255));
+    }
+    f.musicCrc = m_crc;
+    f.variableBitrate = m_variable;
+    f.encoderDelay = encoderDelay;
+    f.padding = padding;
+    return f;
+}
