@@ -23,7 +23,7 @@ uint64_t FramesStart(CInputFile& file)
 
 } // namespace
 
-bool FindSourceHeaderFrame(const CFrameTable& table, XingHeader& header, uint32_t& firstAudio)
+bool FindSourceHeaderFrame(const CFrameTable& table, FrameHeader& frameHeader, XingHeader& header, uint32_t& firstAudio)
 {
     std::shared_ptr<const CSourceFile> source = table.GetSource();
     if (!source || table.Count() == 0)
@@ -56,6 +56,7 @@ bool FindSourceHeaderFrame(const CFrameTable& table, XingHeader& header, uint32_
             break;
         CopyFrameBytes(p, frame.data());
         found = ReadXingHeader(frame.data(), p->header.frame_bits / 8u, p->header, header);
+        frameHeader = p->header;
         firstAudio = p->framePosition == first ? 1 : 0;
         break;
     }
@@ -95,11 +96,16 @@ CHeaderFrameWriter::Placement CHeaderFrameWriter::Frame(uint32_t index, const ui
         }
     } else if (index == 0 && m_plan.allowFresh) {
         XingHeader source;
+        FrameHeader like = header;
         uint32_t firstAudio = 0;
-        const bool sourceHas = m_plan.first.table && FindSourceHeaderFrame(*m_plan.first.table, source, firstAudio);
+        const bool sourceHas =
+            m_plan.first.table && FindSourceHeaderFrame(*m_plan.first.table, like, source, firstAudio);
         m_keepDelay = sourceHas && m_plan.first == FrameOrigin{m_plan.first.table, firstAudio};
-        if ((sourceHas || m_plan.variableBitrate) && StartHeader(header, sourceHas ? source : XingHeader{},
-                                                                 m_plan.frameCount))
+        // Without a header frame to follow, a varying stream's one takes the
+        // smallest bit rate that holds it; a constant one's keeps the rate.
+        if (!sourceHas && m_plan.variableBitrate)
+            like.bitrate_index = 1;
+        if ((sourceHas || m_plan.variableBitrate) && StartHeader(like, source, m_plan.frameCount))
             return Placement::Fresh;
         return Placement::Ordinary;
     }

@@ -34,9 +34,9 @@ struct HeaderFramePlan {
 
 // The header frame of the file `table` was read from, when its first frame
 // is one or one stands before its first frame (behind an ID3v2 tag, where
-// the table leaves it out). `firstAudio` is the table record of the file's
+// the table leaves it out). `frame` is its frame header, `firstAudio` the table record of the file's
 // first frame of sound.
-bool FindSourceHeaderFrame(const CFrameTable& table, XingHeader& header, uint32_t& firstAudio);
+bool FindSourceHeaderFrame(const CFrameTable& table, FrameHeader& frame, XingHeader& header, uint32_t& firstAudio);
 
 class CHeaderFrameWriter {
 public:

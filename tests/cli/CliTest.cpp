@@ -746,8 +746,6 @@ Mp3valReport RunMp3val(const std::string& path, bool bitratesVary)
     report.ran = true;
     static const char* const kExpected[] = {
         "No supported tags in the file",
-        "Wrong number of MPEG frames specified in Xing header",
-        "Wrong number of MPEG data bytes specified in Xing header",
     };
     for (const std::string& line : SplitLines(r.out)) {
         if (line.starts_with("WARNING") || line.starts_with("ERROR")) {
@@ -1516,6 +1514,141 @@ TEST(Cli, TagsComeFromTheOpenedFileOnly)
         args.push_back("--force");
         ExpectSilentSuccess(args, out);
         ExpectPlainTags(out, *c.tags);
+    }
+}
+
+// ---- the header frame ---------------------------------------------------------
+
+struct HeaderFrameView {
+    size_t offset = 0;  // in the file
+    std::string kind;   // "Xing" or "Info"
+    uint32_t frames = 0;
+    uint32_t bytes = 0;
+    std::vector<uint8_t> toc;
+};
+
+// Header frames of a plain stream: every walked frame whose tag stands
+// behind its side information.
+std::vector<HeaderFrameView> HeaderFrames(const std::vector<uint8_t>& file, std::vector<size_t>& frameStarts)
+{
+    std::vector<HeaderFrameView> found;
+    size_t at = Id3v2Length(file);
+    for (std::optional<Header> h; (h = DecodeLayer3Header(file, at)); at += h->bytes) {
+        frameStarts.push_back(at);
+        const bool mono = (file[at + 3] >> 6) == 3, mpeg1 = (file[at + 1] & 0x08) != 0;
+        const size_t tag = at + 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+        const std::string name(file.begin() + static_cast<long>(tag), file.begin() + static_cast<long>(tag + 4));
+        if (name != "Xing" && name != "Info")
+            continue;
+        auto be32 = [&](size_t p) { return uint32_t{file[p]} << 24 | uint32_t{file[p + 1]} << 16 | uint32_t{file[p + 2]} << 8 | file[p + 3]; };
+        HeaderFrameView v{at, name, be32(tag + 8), be32(tag + 12), {}};
+        v.toc.assign(file.begin() + static_cast<long>(tag + 16), file.begin() + static_cast<long>(tag + 116));
+        found.push_back(v);
+    }
+    return found;
+}
+
+struct HeaderFrameCase {
+    std::string what;
+    std::vector<std::string> args;  // without -o OUT
+    uint32_t audioFrames;           // frames of sound in the output
+    std::string kind;
+};
+
+// After an edit the stream's header frame tells the truth: one header frame,
+// first; its frame and byte counts those of the stream; a seek table that
+// rises and points into the stream's frames; ffprobe's duration that of the
+// frames written; mp3val content.
+TEST(Cli, HeaderFrameDescribesTheSavedStream)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string vbr = FixturePath("mpeg1-l3-44100-joint-vbr.mp3");          // header + 32 frames
+    const std::string vbrTagged = FixturePath("mpeg1-l3-44100-joint-vbr-id3v2.mp3");  // 32 frames behind the tag
+    const std::vector<HeaderFrameCase> cases = {
+        {"VBR, second half erased", {"edit", vbr, "--erase", "17-32"}, 16, "Xing"},
+        {"VBR, first half erased", {"edit", vbr, "--erase", "0-16"}, 16, "Xing"},
+        {"VBR behind an ID3v2 tag, half erased", {"edit", vbrTagged, "--erase", "16-31"}, 16, "Xing"},
+        {"VBR behind an ID3v2 tag, start erased", {"edit", vbrTagged, "--erase", "0-15"}, 16, "Xing"},
+        {"CBR, middle erased", {"edit", kClean, "--erase", "10-29"}, 20, "Info"},
+        {"join of two CBR files", {"join", kClean, kClean}, 81, "Info"},
+        {"join of VBR and CBR", {"join", vbr, kClean}, 32 + 1 + 40, "Xing"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const HeaderFrameCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string out = dir.File("header-" + std::to_string(i) + ".mp3");
+        ExpectSilentSuccess(c.args, out);
+        const std::vector<uint8_t> file = ReadBytes(out);
+        std::vector<size_t> starts;
+        const std::vector<HeaderFrameView> headers = HeaderFrames(file, starts);
+        ASSERT_EQ(headers.size(), 1u) << "exactly one header frame";
+        const HeaderFrameView& h = headers[0];
+        EXPECT_EQ(h.offset, Id3v2Length(file)) << "the header frame comes first";
+        EXPECT_EQ(h.kind, c.kind);
+        EXPECT_EQ(h.frames, c.audioFrames);
+        EXPECT_EQ(starts.size(), size_t{c.audioFrames} + 1);
+        EXPECT_EQ(h.bytes, file.size() - h.offset) << "no tag behind the frames here";
+        for (size_t k = 0; k < h.toc.size(); ++k) {
+            if (k > 0) {
+                EXPECT_GE(h.toc[k], h.toc[k - 1]) << "seek point " << k;
+            }
+            // Point k leads to the frame that plays at k % of the stream.
+            const size_t frame = 1 + k * c.audioFrames / 100;
+            EXPECT_EQ(h.toc[k], (starts[frame] - h.offset) * 256 / h.bytes) << "seek point " << k;
+        }
+        if (HaveFfprobe()) {
+            const RunResult probe =
+                RunProgram("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", out});
+            const double seconds = std::strtod(probe.out.c_str(), nullptr);
+            const double frame = 1152.0 / 44100;
+            EXPECT_NEAR(seconds, c.audioFrames * frame, frame) << probe.out;
+        }
+        if (HaveMp3val()) {
+            const Mp3valReport check = RunMp3val(out, false);
+            EXPECT_EQ(check.frames, uint64_t{c.audioFrames} + 1);
+            for (const std::string& w : check.unexpected)
+                ADD_FAILURE() << "mp3val: " << w;
+        }
+    }
+}
+
+// Saved without an edit, an encoder's header frame comes back as the encoder
+// wrote it: counts, quality, encoder extension with delay, padding and music
+// length. The seek table (ours points at exact frame starts) and the CRC over
+// it may differ. Where the encoder packed its main data the way saving does
+// (busy or varying material), the frames of sound come back byte for byte,
+// and then the music CRC must be the encoder's own too.
+TEST(Cli, UneditedHeaderFrameKeepsTheEncodersFigures)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::pair<const char*, bool> files[] = {
+        {"mpeg1-l3-44100-joint-vbr.mp3", true},        {"mpeg1-l3-44100-joint-vbr-id3v2.mp3", true},
+        {"mpeg1-l3-44100-stereo-128k-busy.mp3", true}, {"mpeg1-l3-44100-joint-128k.mp3", false},
+        {"mpeg1-l3-32000-mono-64k.mp3", false},        {"mpeg2-l3-24000-stereo-80k.mp3", false},
+    };
+    for (const auto& [name, packedLikeUs] : files) {
+        SCOPED_TRACE(name);
+        const std::string out = dir.File(std::string("same-") + name);
+        ExpectSilentSuccess({"edit", FixturePath(name)}, out);
+        const std::vector<uint8_t> before = ReadBytes(FixturePath(name)), after = ReadBytes(out);
+        ASSERT_EQ(after.size(), before.size());
+        std::vector<size_t> starts;
+        const auto headers = HeaderFrames(before, starts);
+        ASSERT_EQ(headers.size(), 1u);
+        const size_t first = headers[0].offset;
+        const std::string head(before.begin() + static_cast<long>(first), before.begin() + static_cast<long>(first + 64));
+        const size_t tocAt = first + head.find(headers[0].kind) + 16;
+        const size_t musicCrcAt = tocAt + 100 + 4 + 32, tagCrcAt = musicCrcAt + 2;
+        const size_t end = packedLikeUs ? before.size() : starts.at(1);
+        for (size_t i = 0; i < end; ++i) {
+            const bool mayDiffer = (i >= tocAt && i < tocAt + 100) || i == tagCrcAt || i == tagCrcAt + 1 ||
+                                   (!packedLikeUs && (i == musicCrcAt || i == musicCrcAt + 1));
+            if (!mayDiffer) {
+                ASSERT_EQ(after[i], before[i]) << "byte " << i << " (header frame at " << first << ")";
+            }
+        }
     }
 }
 

@@ -300,7 +300,8 @@ struct DamageCase {
     // sample: the frames the document holds, without the damage.
     std::function<std::vector<uint8_t>()> reference;
     bool formatChanges = false;
-    std::vector<size_t> damaged;  // decoded frames the damage reaches: not compared
+    std::vector<size_t> damaged = {};  // decoded frames the damage reaches: not compared
+    bool rootReadsIt = false;          // the file's permissions do not stop the superuser
 };
 
 std::function<std::string(const CTempDir&)> Bytes(std::function<std::vector<uint8_t>()> bytes)
@@ -353,7 +354,7 @@ const DamageCase kDamageCases[] = {
          chmod(path.c_str(), 0);
          return path;
      },
-     Opens::CantOpen, 0, nullptr},
+     Opens::CantOpen, 0, nullptr, false, {}, true},
 };
 
 void ExpectOpensWithFrames(Session& s, const DamageCase& c, CPlayDoc& doc, const CTempDir& dir)
@@ -369,10 +370,12 @@ void ExpectOpensWithFrames(Session& s, const DamageCase& c, CPlayDoc& doc, const
         const DecodedAudio reference = DecodeMpegBytes(c.reference());
         ASSERT_GT(reference.frames.size(), 0u);
         ASSERT_EQ(saved.audio.frames.size(), reference.frames.size());
-        for (size_t k = 0; k < reference.frames.size(); ++k)
-            if (std::find(c.damaged.begin(), c.damaged.end(), k) == c.damaged.end())
-                ASSERT_TRUE(saved.audio.frames[k].samples == reference.frames[k].samples)
-                    << "decoded frame " << k << " differs from the intact stream's";
+        for (size_t k = 0; k < reference.frames.size(); ++k) {
+            if (std::find(c.damaged.begin(), c.damaged.end(), k) != c.damaged.end())
+                continue;
+            ASSERT_TRUE(saved.audio.frames[k].samples == reference.frames[k].samples)
+                << "decoded frame " << k << " differs from the intact stream's";
+        }
     }
     ExpectPlaysAsSaved(s, doc, saved.audio);
 
@@ -389,7 +392,7 @@ TEST(DamagedFiles, OpenWithAClearResultPlayAndSaveWholeFrames)
 {
     for (const DamageCase& c : kDamageCases) {
         SCOPED_TRACE(c.what);
-        if (std::string(c.what) == "a file nobody may read" && geteuid() == 0) {
+        if (c.rootReadsIt && geteuid() == 0) {
             std::printf("running as root, who may read any file: \"%s\" is skipped\n", c.what);
             continue;
         }
