@@ -85,6 +85,8 @@ bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool as
                  first.table->GetVersionCode(),
                  static_cast<uint16_t>(GetFrameMode(0) == 3 ? 1 : 2),
                  GetFrameSampleRate(0),
+                 GetFrameMode(0),
+                 GetFrameBitrate(0),
                  &m_tags,
                  PlanHeaderFrame(m_frames)};
     m_writeRun = 0;

@@ -31,7 +31,13 @@ std::vector<uint8_t> FormatBlock(const WriteJob& job)
     put16(12, 1);                 // block align
     put16(16, 22);                // bytes after the basic format
     put16(18, kHeadLayer3);
-    put16(24, job.channels == 1 ? 8 : 1);  // single channel, else stereo
+    // Fields no reader of ours needs, filled in for other programs: the
+    // first frame's rate (a varying stream has no single head bit rate) and
+    // its mode as a flag (stereo, joint stereo, dual channel, single channel).
+    constexpr uint16_t kHeadModeFlags[4] = {1, 2, 4, 8};
+    put32(8, job.bitrateKbps * 1000u / 8u);
+    put32(20, job.headerFrame.variableBitrate ? 0 : job.bitrateKbps * 1000u);
+    put16(24, kHeadModeFlags[job.mode & 3]);
     put16(30, job.versionCode == VERSION_MPEG1 ? kHeadFlagMpeg1 : 0);
     return f;
 }

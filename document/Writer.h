@@ -34,6 +34,8 @@ struct WriteJob {
     uint16_t versionCode;               // of the first frame, for the format block
     uint16_t channels;
     uint32_t sampleRate;
+    uint16_t mode;                      // channel mode of the first frame, 0..3
+    uint16_t bitrateKbps;               // of the first frame
     // Tags of the document's own file: ID3v2 in front of a plain stream and
     // APEv2 and ID3v1 behind it; in RIFF output the ID3v2 tag goes into an
     // "id3 " chunk behind "data".

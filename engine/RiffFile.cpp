@@ -192,6 +192,13 @@ uint64_t CRiffFile::WritePosition()
     return m_writer ? m_writer->Tell() : 0;
 }
 
+// A size the 32-bit field cannot hold is written as its largest value, which
+// readers take as "up to the end of the file".
+static uint32_t SizeField(uint64_t size)
+{
+    return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+}
+
 static bool WriteChunkHeader(CRiffFile& riff, FourCC id, uint32_t size)
 {
     uint8_t header[kChunkHeaderBytes];
@@ -218,7 +225,7 @@ bool CRiffFile::EndChunk()
         Write(&pad, 1);
     const uint64_t next = m_writer->Tell();
     uint8_t field[4];
-    PutLe32(field, static_cast<uint32_t>(size));
+    PutLe32(field, SizeField(size));
     if (!m_writer->Seek(m_openChunkOffset + 4) || !Write(field, 4) || !m_writer->Seek(next))
         m_writeFailed = true;
     return !m_writeFailed;
@@ -258,7 +265,7 @@ bool CRiffFile::EndData()
     const uint8_t zeros[3] = {};
     if (!m_writer->Seek(m_dataChunkOffset + kChunkHeaderBytes + m_dataLength) ||
         !Write(zeros, static_cast<uint32_t>(rounded - m_dataLength)) || !m_writer->Seek(m_dataChunkOffset) ||
-        !WriteChunkHeader(*this, kData, static_cast<uint32_t>(rounded)) || !m_writer->Seek(end))
+        !WriteChunkHeader(*this, kData, SizeField(rounded)) || !m_writer->Seek(end))
         m_writeFailed = true;
     m_dataChunkOffset = 0;
     m_dataLength = 0;
@@ -272,7 +279,7 @@ bool CRiffFile::Finish()
     const uint64_t length = m_writer->Size();
     uint8_t header[kRiffHeaderBytes];
     PutLe32(header, kRiff);
-    PutLe32(header + 4, static_cast<uint32_t>(length - 8));
+    PutLe32(header + 4, SizeField(length - 8));
     PutLe32(header + 8, m_formTypeToFinish);
     if (!m_writer->Seek(0) || !Write(header, sizeof header) || !m_writer->Flush())
         m_writeFailed = true;

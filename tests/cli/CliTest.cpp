@@ -1265,6 +1265,28 @@ TEST(Cli, RiffOutputKeepsTheMarkers)
     EXPECT_EQ(MarkersOf(ReadBytes(riff)), expected);
     ExpectFramesFillTheDataChunk(riff, 36);
 
+    // The format block, as programs that play such files read it: MPEG,
+    // 2 channels, 44100 Hz, 16000 bytes/s, Layer III, 128000 bit/s, joint
+    // stereo, MPEG-1.
+    const auto format = RiffChunk(ReadBytes(riff), "fmt ");
+    ASSERT_TRUE(format);
+    const std::vector<uint8_t>& f = format->second;
+    ASSERT_EQ(f.size(), 40u);
+    auto le = [&](size_t at, unsigned bytes) {
+        uint64_t v = 0;
+        for (unsigned i = 0; i < bytes; ++i)
+            v |= uint64_t{f[at + i]} << (8 * i);
+        return v;
+    };
+    EXPECT_EQ(le(0, 2), 80u);
+    EXPECT_EQ(le(2, 2), 2u);
+    EXPECT_EQ(le(4, 4), 44100u);
+    EXPECT_EQ(le(8, 4), 16000u);
+    EXPECT_EQ(le(18, 2), 4u);
+    EXPECT_EQ(le(20, 4), 128000u);
+    EXPECT_EQ(le(24, 2), 2u);
+    EXPECT_EQ(le(30, 2), 0x10u);
+
     // Read back and edited again: the markers in the cut go, the others move.
     const std::string again = dir.File("again.wav");
     ExpectSilentSuccess({"edit", riff, "--erase", "0-4", "--riff"}, again);
