@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "Mp3valUtil.h"
 #include "RiffBuilder.h"
 #include "play/PlayTestUtil.h"
 #include "save/FrameWalk.h"
@@ -116,47 +117,6 @@ std::vector<uint8_t> Id3v1Tag()
 }
 
 // ---------------------------------------------------------------------------
-// mp3val, when installed.
-// ---------------------------------------------------------------------------
-
-bool HaveMp3val()
-{
-    static const bool found = [] {
-        const char* path = std::getenv("PATH");
-        std::stringstream dirs(path ? path : "");
-        for (std::string dir; std::getline(dirs, dir, ':');)
-            if (!dir.empty() && access((dir + "/mp3val").c_str(), X_OK) == 0)
-                return true;
-        return false;
-    }();
-    return found;
-}
-
-// mp3val's complaints about the frames of a file. Remarks about the VBR
-// header frame (its counts, or a stream of several bit rates without one)
-// and about missing tags are not about the frames.
-std::vector<std::string> Mp3valFrameErrors(const std::string& path)
-{
-    std::vector<std::string> lines;
-    FILE* pipe = popen(("mp3val '" + path + "' 2>&1").c_str(), "r");
-    if (!pipe)
-        return {"cannot run mp3val"};
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe)) {
-        const std::string text(line);
-        if (text.rfind("WARNING", 0) != 0 && text.rfind("ERROR", 0) != 0)
-            continue;
-        if (text.find("specified in Xing header") != std::string::npos ||
-            text.find("VBR detected, but no VBR header is present") != std::string::npos ||
-            text.find("No supported tags") != std::string::npos)
-            continue;
-        lines.push_back(text.substr(0, text.find_last_not_of("\r\n") + 1));
-    }
-    pclose(pipe);
-    return lines;
-}
-
-// ---------------------------------------------------------------------------
 // The checks every saved file goes through.
 // ---------------------------------------------------------------------------
 
@@ -204,7 +164,7 @@ SavedFrames ExpectWholePlainFile(const std::string& path, uint32_t documentFrame
     const std::vector<uint8_t> bytes = ReadBytes(path);
     SavedFrames s = ExpectWholeFrames(bytes, 0, bytes.size(), documentFrames, formatChanges, true);
     if (HaveMp3val()) {
-        std::vector<std::string> errors = Mp3valFrameErrors(path);
+        std::vector<std::string> errors = Mp3valStreamErrors(path);
         // What a change of version is to mp3val: a remark, not a fault.
         if (formatChanges)
             std::erase_if(errors, [](const std::string& line) {

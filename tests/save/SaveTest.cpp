@@ -24,6 +24,7 @@
 #include "DecodeUtil.h"
 #include "DocTestUtil.h"
 #include "TestUtil.h"
+#include "Mp3valUtil.h"
 #include "save/FrameWalk.h"
 
 namespace {
@@ -325,58 +326,6 @@ AudioMatch CompareAudio(const std::vector<Origin>& origins, const DecodedAudio& 
         outGranules += n / 576;
     }
     return m;
-}
-
-// ---------------------------------------------------------------------------
-// mp3val, when installed.
-// ---------------------------------------------------------------------------
-
-bool HaveMp3val()
-{
-    static const bool found = [] {
-        const char* path = std::getenv("PATH");
-        std::stringstream dirs(path ? path : "");
-        for (std::string dir; std::getline(dirs, dir, ':');)
-            if (!dir.empty() && access((dir + "/mp3val").c_str(), X_OK) == 0)
-                return true;
-        return false;
-    }();
-    return found;
-}
-
-// mp3val's WARNING and ERROR lines for a file.
-std::vector<std::string> Mp3valComplaints(const std::string& path)
-{
-    std::vector<std::string> lines;
-    FILE* pipe = popen(("mp3val '" + path + "' 2>&1").c_str(), "r");
-    if (!pipe)
-        return {"cannot run mp3val"};
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe)) {
-        const std::string text(line);
-        if (text.rfind("WARNING", 0) == 0 || text.rfind("ERROR", 0) == 0)
-            lines.push_back(text.substr(0, text.find_last_not_of("\r\n") + 1));
-    }
-    pclose(pipe);
-    return lines;
-}
-
-// The complaints about the stream: CRC words, frames, junk. Remarks about
-// the Xing/Info frame are not about the stream: it is written as the source
-// had it, so its frame and byte counts describe the source, and a cut or a
-// bit-rate step can leave a stream of several bit rates without one. Nor are
-// missing ID3 tags.
-std::vector<std::string> Mp3valStreamErrors(const std::string& path)
-{
-    std::vector<std::string> errors;
-    for (const std::string& line : Mp3valComplaints(path)) {
-        const bool xingCounts = line.find("specified in Xing header") != std::string::npos;
-        const bool noXing = line.find("VBR detected, but no VBR header is present") != std::string::npos;
-        const bool noTags = line.find("No supported tags") != std::string::npos;
-        if (!xingCounts && !noXing && !noTags)
-            errors.push_back(line);
-    }
-    return errors;
 }
 
 // CRC-16 of the encoder extension, bit by bit: polynomial 0x8005 with the
