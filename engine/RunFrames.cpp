@@ -17,17 +17,6 @@ uint64_t PreRollStart(const CFrameTable& table, uint32_t sourceFrame)
     return table.GetPosition(k) / 8;
 }
 
-bool IsHeaderFrame(const uint8_t* frame, uint32_t length, uint32_t headBytes)
-{
-    auto at = [&](uint32_t offset, const char* magic) {
-        return offset + 4 <= length && std::memcmp(frame + offset, magic, 4) == 0;
-    };
-    for (uint32_t offset : {headBytes, headBytes - 2})
-        if (at(offset, "Xing") || at(offset, "Info"))
-            return true;
-    return at(36, "VBRI");
-}
-
 namespace {
 
 // Parses on until a Layer III frame at or past `expected`.
@@ -135,7 +124,7 @@ void MakeRepackInput(const MpegParser* p, uint8_t* frame, uint8_t* data, int lev
     const uint32_t frameBytes = h.frame_bits / 8u;
     const uint32_t headBytes = p->sideInfoEnd / 8u;
     in = RepackInput{frame, h, p->side, p->sideInfoEnd, nullptr, (p->granuleBits + 7u) / 8u, 0,
-                     IsHeaderFrame(frame, frameBytes, headBytes), -1, tag};
+                     IsHeaderFrame(frame, frameBytes, h), -1, tag};
     if (in.keepSlot) {
         in.data = frame + headBytes;
         in.dataBytes = frameBytes - headBytes;

@@ -10,6 +10,7 @@
 #include "InputFile.h"
 #include "MpegParser.h"
 #include "Repacker.h"
+#include "XingHeader.h"
 
 // How far before a run's first frame reading starts, so that the reservoir
 // holds the data the first frames refer back to (at most 511 bytes, plus
@@ -21,11 +22,6 @@ constexpr uint64_t kPreRollBytes = 4096;
 // parser walks real frames up to the run and the reservoir holds what the
 // run's first frames refer back to.
 uint64_t PreRollStart(const CFrameTable& table, uint32_t sourceFrame);
-
-// A VBR header frame ("Xing", "Info" or "VBRI") carries its tag in its slot:
-// the slot is its own, not room for other frames' data, and its gains are
-// not a level.
-bool IsHeaderFrame(const uint8_t* frame, uint32_t length, uint32_t headBytes);
 
 enum class RunStep {
     Frame,    // the parser holds the frame the record places

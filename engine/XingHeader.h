@@ -42,6 +42,14 @@ struct XingFigures {
     uint16_t padding;
 };
 
+// A header frame carries its tag in its slot: the slot is its own, not room
+// for other frames' data, and its gains are not a level.
+inline bool IsHeaderFrame(const uint8_t* frame, uint32_t length, const FrameHeader& header)
+{
+    XingHeader ignored;
+    return ReadXingHeader(frame, length, header, ignored);
+}
+
 // The header of a frame that holds the whole tag: `like`'s version,
 // sample rate and mode, no CRC word, no padding, and the smallest bit rate
 // from `like`'s upwards whose frame is long enough. False when none is.
