@@ -96,14 +96,19 @@ CHeaderFrameWriter::Placement CHeaderFrameWriter::Frame(uint32_t index, const ui
         }
     } else if (index == 0 && m_plan.allowFresh) {
         XingHeader source;
-        FrameHeader like = header;
+        FrameHeader sourceFrame{};
         uint32_t firstAudio = 0;
         const bool sourceHas =
-            m_plan.first.table && FindSourceHeaderFrame(*m_plan.first.table, like, source, firstAudio);
+            m_plan.first.table && FindSourceHeaderFrame(*m_plan.first.table, sourceFrame, source, firstAudio);
         m_keepDelay = sourceHas && m_plan.first == FrameOrigin{m_plan.first.table, firstAudio};
-        // Without a header frame to follow, a varying stream's one takes the
-        // smallest bit rate that holds it; a constant one's keeps the rate.
-        if (!sourceHas && m_plan.variableBitrate)
+        // The first frame's format; the bit rate of the source's header frame
+        // where that has the same format, else the smallest rate that holds
+        // the tag for a varying stream and the stream's own for a constant one.
+        FrameHeader like = header;
+        if (sourceHas && sourceFrame.version_code == header.version_code &&
+            sourceFrame.sampling_frequency == header.sampling_frequency && sourceFrame.mode == header.mode)
+            like.bitrate_index = sourceFrame.bitrate_index;
+        else if (m_plan.variableBitrate)
             like.bitrate_index = 1;
         if ((sourceHas || m_plan.variableBitrate) && StartHeader(like, source, m_plan.frameCount))
             return Placement::Fresh;

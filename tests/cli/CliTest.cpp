@@ -1575,6 +1575,7 @@ struct HeaderFrameCase {
     std::vector<std::string> args;  // without -o OUT
     uint32_t audioFrames;           // frames of sound in the output
     std::string kind;
+    double frameSeconds = 1152.0 / 44100;
 };
 
 // After an edit the stream's header frame tells the truth: one header frame,
@@ -1587,6 +1588,11 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
     ASSERT_TRUE(dir.Ok());
     const std::string vbr = FixturePath("mpeg1-l3-44100-joint-vbr.mp3");          // header + 32 frames
     const std::string vbrTagged = FixturePath("mpeg1-l3-44100-joint-vbr-id3v2.mp3");  // 32 frames behind the tag
+    const std::string glued = dir.File("glued.mp3");  // 41 MPEG-1 frames, then 42 MPEG-2 frames
+    std::vector<uint8_t> gluedBytes = ReadBytes(kClean);
+    const std::vector<uint8_t> mpeg2 = ReadBytes(FixturePath("mpeg2-l3-22050-joint-64k.mp3"));
+    gluedBytes.insert(gluedBytes.end(), mpeg2.begin(), mpeg2.end());
+    WriteFile(glued, gluedBytes);
     const std::vector<HeaderFrameCase> cases = {
         {"VBR, second half erased", {"edit", vbr, "--erase", "17-32"}, 16, "Xing"},
         {"VBR, first half erased", {"edit", vbr, "--erase", "0-16"}, 16, "Xing"},
@@ -1595,6 +1601,10 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
         {"CBR, middle erased", {"edit", kClean, "--erase", "10-29"}, 20, "Info"},
         {"join of two CBR files", {"join", kClean, kClean}, 81, "Info"},
         {"join of VBR and CBR", {"join", vbr, kClean}, 32 + 1 + 40, "Xing"},
+        // The file's header frame is MPEG-1; what is left of it is MPEG-2,
+        // and so must its new header frame be.
+        {"MPEG-2 stream behind an MPEG-1 one, the MPEG-1 part erased", {"edit", glued, "--erase", "0-41"}, 41, "Info",
+         576.0 / 22050},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const HeaderFrameCase& c = cases[i];
@@ -1623,8 +1633,7 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
             const RunResult probe =
                 RunProgram("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", out});
             const double seconds = std::strtod(probe.out.c_str(), nullptr);
-            const double frame = 1152.0 / 44100;
-            EXPECT_NEAR(seconds, c.audioFrames * frame, frame) << probe.out;
+            EXPECT_NEAR(seconds, c.audioFrames * c.frameSeconds, c.frameSeconds) << probe.out;
         }
         if (HaveMp3val()) {
             const Mp3valReport check = RunMp3val(out, false);
