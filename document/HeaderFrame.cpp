@@ -133,8 +133,12 @@ void CHeaderFrameWriter::Written(const uint8_t* bytes, uint32_t length, uint16_t
 
 const std::vector<uint8_t>& CHeaderFrameWriter::Finish()
 {
-    const FrameOrigin sourceLast{m_plan.first.table, m_plan.first.table ? m_plan.first.table->Count() - 1 : 0};
-    const bool keepPadding = m_plan.last == sourceLast;
+    // The padding belongs to the last frame of the file the header frame
+    // came from, whichever table holds that file's frames.
+    const CFrameTable* header = m_plan.first.table;
+    const CFrameTable* last = m_plan.last.table;
+    const bool sameFile = header && last && (header == last || header->GetPath() == last->GetPath());
+    const bool keepPadding = sameFile && m_plan.last.sourceFrame + 1 == last->Count();
     const XingFigures f = m_counter.Figures(m_keepDelay ? m_source.encoderDelay : 0,
                                             keepPadding ? m_source.padding : 0);
     BuildXingFrame(m_header, m_source, f, m_frame.data());

@@ -1547,6 +1547,8 @@ struct HeaderFrameView {
     uint32_t frames = 0;
     uint32_t bytes = 0;
     std::vector<uint8_t> toc;
+    int delay = -1;  // encoder extension's, -1 without one
+    int padding = -1;
 };
 
 // Header frames of a plain stream: every walked frame whose tag stands
@@ -1565,6 +1567,11 @@ std::vector<HeaderFrameView> HeaderFrames(const std::vector<uint8_t>& file, std:
         auto be32 = [&](size_t p) { return uint32_t{file[p]} << 24 | uint32_t{file[p + 1]} << 16 | uint32_t{file[p + 2]} << 8 | file[p + 3]; };
         HeaderFrameView v{at, name, be32(tag + 8), be32(tag + 12), {}};
         v.toc.assign(file.begin() + static_cast<long>(tag + 16), file.begin() + static_cast<long>(tag + 116));
+        const size_t lame = tag + 120;
+        if (lame + 36 <= file.size() && std::memcmp(file.data() + lame, "LAME", 4) == 0) {
+            v.delay = file[lame + 21] << 4 | file[lame + 22] >> 4;
+            v.padding = (file[lame + 22] & 0x0F) << 8 | file[lame + 23];
+        }
         found.push_back(v);
     }
     return found;
@@ -1575,6 +1582,11 @@ struct HeaderFrameCase {
     std::vector<std::string> args;  // without -o OUT
     uint32_t audioFrames;           // frames of sound in the output
     std::string kind;
+    // The encoder's delay and padding stay where the first and last frames
+    // of sound are the source's; otherwise they no longer apply (-1: no
+    // encoder extension).
+    int delay = -1;
+    int padding = -1;
     double frameSeconds = 1152.0 / 44100;
 };
 
@@ -1594,17 +1606,18 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
     gluedBytes.insert(gluedBytes.end(), mpeg2.begin(), mpeg2.end());
     WriteFile(glued, gluedBytes);
     const std::vector<HeaderFrameCase> cases = {
-        {"VBR, second half erased", {"edit", vbr, "--erase", "17-32"}, 16, "Xing"},
-        {"VBR, first half erased", {"edit", vbr, "--erase", "0-16"}, 16, "Xing"},
-        {"VBR behind an ID3v2 tag, half erased", {"edit", vbrTagged, "--erase", "16-31"}, 16, "Xing"},
-        {"VBR behind an ID3v2 tag, start erased", {"edit", vbrTagged, "--erase", "0-15"}, 16, "Xing"},
-        {"CBR, middle erased", {"edit", kClean, "--erase", "10-29"}, 20, "Info"},
-        {"join of two CBR files", {"join", kClean, kClean}, 81, "Info"},
-        {"join of VBR and CBR", {"join", vbr, kClean}, 32 + 1 + 40, "Xing"},
+        {"VBR, second half erased", {"edit", vbr, "--erase", "17-32"}, 16, "Xing", 576, 0},
+        {"VBR, first half erased", {"edit", vbr, "--erase", "0-16"}, 16, "Xing", 0, 1008},
+        {"VBR behind an ID3v2 tag, half erased", {"edit", vbrTagged, "--erase", "16-31"}, 16, "Xing", 576, 0},
+        {"VBR behind an ID3v2 tag, start erased", {"edit", vbrTagged, "--erase", "0-15"}, 16, "Xing", 0, 1008},
+        {"CBR, middle erased", {"edit", kClean, "--erase", "10-29"}, 20, "Info", 576, 1404},
+        {"join of two CBR files", {"join", kClean, kClean}, 81, "Info", 576, 1404},
+        {"join of VBR and CBR", {"join", vbr, kClean}, 32 + 1 + 40, "Xing", 576, 0},
         // The file's header frame is MPEG-1; what is left of it is MPEG-2,
-        // and so must its new header frame be.
+        // and so must its new header frame be. The file's last frame is
+        // still last: the padding its header frame gave stays.
         {"MPEG-2 stream behind an MPEG-1 one, the MPEG-1 part erased", {"edit", glued, "--erase", "0-41"}, 41, "Info",
-         576.0 / 22050},
+         0, 1404, 576.0 / 22050},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const HeaderFrameCase& c = cases[i];
@@ -1619,6 +1632,8 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
         EXPECT_EQ(h.offset, Id3v2Length(file)) << "the header frame comes first";
         EXPECT_EQ(h.kind, c.kind);
         EXPECT_EQ(h.frames, c.audioFrames);
+        EXPECT_EQ(h.delay, c.delay);
+        EXPECT_EQ(h.padding, c.padding);
         EXPECT_EQ(starts.size(), size_t{c.audioFrames} + 1);
         EXPECT_EQ(h.bytes, file.size() - h.offset) << "no tag behind the frames here";
         for (size_t k = 0; k < h.toc.size(); ++k) {
