@@ -40,17 +40,23 @@ void Put16(uint8_t* p, uint16_t v)
     p[1] = static_cast<uint8_t>(v);
 }
 
-// CRC-16 lookup table for the reflected polynomial 0xA001.
+// CRC-16 tables for the reflected polynomial 0xA001, eight of them so that
+// eight bytes are taken at a time: table k gives a byte's effect k bytes
+// further on. The music CRC runs over every byte of a saved stream.
+constexpr uint32_t kCrcSlices = 8;
 constexpr auto kCrcTable = [] {
     struct {
-        uint16_t v[256];
+        uint16_t v[kCrcSlices][256];
     } t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int k = 0; k < 8; ++k)
             c = c & 1 ? (c >> 1) ^ 0xA001 : c >> 1;
-        t.v[i] = static_cast<uint16_t>(c);
+        t.v[0][i] = static_cast<uint16_t>(c);
     }
+    for (uint32_t k = 1; k < kCrcSlices; ++k)
+        for (uint32_t i = 0; i < 256; ++i)
+            t.v[k][i] = static_cast<uint16_t>(t.v[k - 1][i] >> 8 ^ t.v[0][t.v[k - 1][i] & 0xFF]);
     return t;
 }();
 
@@ -90,8 +96,16 @@ bool ReadXing(const uint8_t* tag, uint32_t room, XingHeader& out)
 
 uint16_t LameCrc16(const uint8_t* bytes, uint32_t count, uint16_t crc)
 {
-    for (uint32_t i = 0; i < count; ++i)
-        crc = static_cast<uint16_t>(crc >> 8 ^ kCrcTable.v[(crc ^ bytes[i]) & 0xFF]);
+    const auto& t = kCrcTable.v;
+    uint32_t i = 0;
+    for (; i + kCrcSlices <= count; i += kCrcSlices) {
+        const uint8_t* b = bytes + i;
+        const uint32_t low = (crc ^ b[0]) & 0xFF, high = (crc >> 8 ^ b[1]) & 0xFF;
+        crc = static_cast<uint16_t>(t[7][low] ^ t[6][high] ^ t[5][b[2]] ^ t[4][b[3]] ^ t[3][b[4]] ^ t[2][b[5]] ^
+                                    t[1][b[6]] ^ t[0][b[7]]);
+    }
+    for (; i < count; ++i)
+        crc = static_cast<uint16_t>(crc >> 8 ^ t[0][(crc ^ bytes[i]) & 0xFF]);
     return crc;
 }
 
