@@ -76,30 +76,19 @@ const char* FormText(StreamForm form)
     return "plain";
 }
 
+// Version and layer codes as the header gives them (version code: ID, plus
+// 2 for MPEG-2.5; layer code: 4 minus the layer).
+constexpr const char* kVersionTexts[] = {"2", "1", "2.5"};
+constexpr const char* kLayerTexts[] = {"?", "3", "2", "1"};
+
 const char* VersionText(uint16_t code)
 {
-    switch (code) {
-    case VERSION_MPEG1:
-        return "1";
-    case VERSION_MPEG2:
-        return "2";
-    case VERSION_MPEG25:
-        return "2.5";
-    }
-    return "?";
+    return code < std::size(kVersionTexts) ? kVersionTexts[code] : "?";
 }
 
 const char* LayerText(uint16_t code)
 {
-    switch (code) {
-    case LAYER_I:
-        return "1";
-    case LAYER_II:
-        return "2";
-    case LAYER_III:
-        return "3";
-    }
-    return "?";
+    return code < std::size(kLayerTexts) ? kLayerTexts[code] : "?";
 }
 
 template <typename T>

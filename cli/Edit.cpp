@@ -221,6 +221,35 @@ bool ParseMarker(const std::string& value, Operation& op, std::string& error)
     return true;
 }
 
+// Settings that take a whole number, with their ranges.
+struct NumberSetting {
+    OpKind kind;
+    int min;
+    int max;
+    const char* expected;
+};
+constexpr NumberSetting kNumberSettings[] = {
+    {OpKind::Curve, 1, 4, "expected a curve number from 1 to 4"},
+    {OpKind::Depth, 0, 100, "expected a whole percentage from 0 to 100"},
+    {OpKind::LeadIn, 0, 999999999, "expected a number of frames"},
+    {OpKind::LeadOut, 0, 999999999, "expected a number of frames"},
+};
+
+bool ParseNumber(std::string_view value, Operation& op, std::string& error)
+{
+    for (const NumberSetting& n : kNumberSettings) {
+        if (n.kind != op.kind)
+            continue;
+        if (const auto number = Integer(value, n.min, n.max)) {
+            op.number = *number;
+            return true;
+        }
+        error = n.expected;
+        return false;
+    }
+    return false;
+}
+
 bool ParseOperation(OpKind kind, const std::string& value, Operation& op, std::string& error)
 {
     op.kind = kind;
@@ -247,27 +276,10 @@ bool ParseOperation(OpKind kind, const std::string& value, Operation& op, std::s
     case OpKind::Marker:
         return ParseMarker(value, op, error);
     case OpKind::Curve:
-        if (const auto k = Integer(value, 1, 4)) {
-            op.number = *k;
-            return true;
-        }
-        error = "expected a curve number from 1 to 4";
-        return false;
     case OpKind::Depth:
-        if (const auto percent = Integer(value, 0, 100)) {
-            op.number = *percent;
-            return true;
-        }
-        error = "expected a whole percentage from 0 to 100";
-        return false;
     case OpKind::LeadIn:
     case OpKind::LeadOut:
-        if (const auto frames = Integer(value, 0, 999999999)) {
-            op.number = *frames;
-            return true;
-        }
-        error = "expected a number of frames";
-        return false;
+        return ParseNumber(value, op, error);
     case OpKind::Undo:
         return true;
     }
