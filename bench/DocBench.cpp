@@ -17,6 +17,7 @@
 #include "FrameHeader.h"
 #include "MemoryProfile.h"
 #include "MireltaDoc.h"
+#include "QuietServices.h"
 #include "UserServices.h"
 
 namespace {
@@ -27,20 +28,6 @@ constexpr uint32_t kPasteFrames = 10'000;
 constexpr uint32_t kEraseFrames = 1'000;
 constexpr uint32_t kFadeFrames = 100'000;
 
-// No user in front of a benchmark: every service does nothing.
-class QuietServices : public CUserServices, public CProgressDisplay {
-public:
-    MessageAnswer MessageBox(const std::string&, MessageIcon, MessageButtons) override { return MessageAnswer::Ok; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    CProgressDisplay& Progress() override { return *this; }
-    int64_t NowSeconds() override { return 0; }
-    void LetUserInterfaceRun(uint32_t) override {}
-    void AddToRecentFiles(const std::string&) override {}
-    void ShowProgress(const std::string&, int32_t, int32_t) override {}
-    void SetProgress(int32_t, const std::string&, const std::string&) override {}
-    void HideProgress() override {}
-};
 
 // The records a 128 kbit/s 44.1 kHz joint-stereo file gives: frames of 417
 // or 418 bytes, running times truncated to the millisecond (steps of 26 or
@@ -78,7 +65,7 @@ ClipBlock MakeBlock(CFrameTable* table, uint32_t first, uint32_t last, uint32_t 
 
 // Built once, on first use, outside every timing.
 struct Bed {
-    QuietServices services;
+    CQuietServices services;
     CMemoryProfile profile;
     CFrameTable* table = MakeTenHourTable();
     std::unique_ptr<CMireltaDoc> whole = std::make_unique<CMireltaDoc>(services, profile);  // one run, as loaded

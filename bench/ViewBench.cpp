@@ -27,25 +27,13 @@
 #include "MireltaApp.h"
 #include "MireltaDoc.h"
 #include "MireltaView.h"
+#include "QuietServices.h"
 #include "ViewHost.h"
 
 namespace {
 
 std::string g_file;
 
-class CQuietServices : public CUserServices, public CProgressDisplay {
-public:
-    MessageAnswer MessageBox(const std::string&, MessageIcon, MessageButtons) override { return MessageAnswer::Ok; }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    CProgressDisplay& Progress() override { return *this; }
-    int64_t NowSeconds() override { return 0; }
-    void LetUserInterfaceRun(uint32_t) override {}
-    void AddToRecentFiles(const std::string&) override {}
-    void ShowProgress(const std::string&, int32_t, int32_t) override {}
-    void SetProgress(int32_t, const std::string&, const std::string&) override {}
-    void HideProgress() override {}
-};
 
 // Ten hours of frames, handed in as the scan would.
 class CTenHourDoc : public CMireltaDoc {
