@@ -14,17 +14,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint8_t format[kMpegFormatBytes] = {};
         if (!riff.OpenForm(std::make_unique<CMemoryFile>(data, size), form, format, sizeof format))
             continue;
-        const uint32_t records = riff.CountFrameRecords(true);
+        const uint32_t first = riff.CountFrameRecords(true);
+        if (uint64_t{first} * riff.RecordSize() > size)
+            __builtin_trap();
         std::vector<uint8_t> marks(10800);
         uint32_t length = 0;
         riff.ReadMarks(marks.data(), static_cast<uint32_t>(marks.size()), length);
         if (length > marks.size())
             __builtin_trap();
-        // A search continues behind the chunk found last, so the records are
-        // counted again from a fresh start, as the stream object does; never
-        // more than the file holds.
-        if (!riff.OpenForm(std::make_unique<CMemoryFile>(data, size), form, nullptr, 0) ||
-            records != riff.CountFrameRecords(false) || uint64_t{records} * riff.RecordSize() > size)
+        // A search continues behind the chunk found last, so the stream
+        // object counts the records again from a fresh start, and that count
+        // is the one read. (The two differ where a record chunk stands in
+        // front of "fmt ": the first search then starts behind "fmt ".)
+        // Never more than the file holds.
+        if (!riff.OpenForm(std::make_unique<CMemoryFile>(data, size), form, nullptr, 0))
+            __builtin_trap();
+        const uint32_t records = riff.CountFrameRecords(false);
+        if (uint64_t{records} * riff.RecordSize() > size)
             __builtin_trap();
         FrameInfo record;
         uint32_t read = 0;
