@@ -1605,6 +1605,14 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
     const std::vector<uint8_t> mpeg2 = ReadBytes(FixturePath("mpeg2-l3-22050-joint-64k.mp3"));
     gluedBytes.insert(gluedBytes.end(), mpeg2.begin(), mpeg2.end());
     WriteFile(glued, gluedBytes);
+    // The VBR file with a "VBRI" header frame in place of its "Xing" one:
+    // version 1, delay, quality, bytes, frames, and no seek table.
+    const std::string vbri = dir.File("vbri.mp3");
+    std::vector<uint8_t> vbriBytes = ReadBytes(vbr);
+    std::fill(vbriBytes.begin() + 4, vbriBytes.begin() + 417, uint8_t{0});
+    const uint8_t vbriTag[] = {'V', 'B', 'R', 'I', 0, 1, 0x04, 0x40, 0, 80, 0, 0, 0x4B, 0x6A, 0, 0, 0, 32, 0, 0, 0, 1, 0, 2, 0, 1};
+    std::copy(std::begin(vbriTag), std::end(vbriTag), vbriBytes.begin() + 36);
+    WriteFile(vbri, vbriBytes);
     const std::vector<HeaderFrameCase> cases = {
         {"VBR, second half erased", {"edit", vbr, "--erase", "17-32"}, 16, "Xing", 576, 0},
         {"VBR, first half erased", {"edit", vbr, "--erase", "0-16"}, 16, "Xing", 0, 1008},
@@ -1613,6 +1621,7 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
         {"CBR, middle erased", {"edit", kClean, "--erase", "10-29"}, 20, "Info", 576, 1404},
         {"join of two CBR files", {"join", kClean, kClean}, 81, "Info", 576, 1404},
         {"join of VBR and CBR", {"join", vbr, kClean}, 32 + 1 + 40, "Xing", 576, 0},
+        {"VBRI header frame, second half erased: written as Xing", {"edit", vbri, "--erase", "17-32"}, 16, "Xing"},
         // The file's header frame is MPEG-1; what is left of it is MPEG-2,
         // and so must its new header frame be. The file's last frame is
         // still last: the padding its header frame gave stays.
