@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "ByteOrder.h"
+
 MarkerRecord DecodeMarkerRecord(const uint8_t* b)
 {
     MarkerRecord m{};
-    m.position = static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-    m.type = static_cast<int16_t>(b[4] | b[5] << 8);
-    m.number = static_cast<int16_t>(b[6] | b[7] << 8);
+    m.position = Le32(b);
+    m.type = static_cast<int16_t>(GetLe(b + 4, 2));
+    m.number = static_cast<int16_t>(GetLe(b + 6, 2));
     // A stored name without its zero is cut to 99 characters.
     char name[kMarkerNameBytes];
     std::memcpy(name, b + 8, kMarkerNameBytes - 1);
@@ -18,12 +20,9 @@ MarkerRecord DecodeMarkerRecord(const uint8_t* b)
 
 void EncodeMarkerRecord(const MarkerRecord& m, uint8_t* b)
 {
-    const uint32_t p = m.position;
-    const auto type = static_cast<uint16_t>(m.type), number = static_cast<uint16_t>(m.number);
-    const uint8_t head[8] = {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p >> 16),
-                             static_cast<uint8_t>(p >> 24), static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8),
-                             static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8)};
-    std::memcpy(b, head, sizeof head);
+    PutLe32(b, m.position);
+    PutLe(b + 4, static_cast<uint16_t>(m.type), 2);
+    PutLe(b + 6, static_cast<uint16_t>(m.number), 2);
     std::memcpy(b + 8, m.name, kMarkerNameBytes);
 }
 

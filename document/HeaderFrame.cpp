@@ -6,22 +6,7 @@
 #include "MpegParser.h"
 #include "MpegStream.h"
 #include "RunFrames.h"
-
-namespace {
-
-// Where the frames of a plain file begin: behind an ID3v2 tag, whose size
-// (28 bits in four 7-bit bytes) its header gives.
-uint64_t FramesStart(CInputFile& file)
-{
-    uint8_t head[10];
-    if (!file.Seek(0) || file.Read(head, sizeof head) != static_cast<long>(sizeof head) ||
-        std::memcmp(head, "ID3", 3) != 0 || ((head[6] | head[7] | head[8] | head[9]) & 0x80))
-        return 0;
-    const uint64_t size = uint64_t{head[6]} << 21 | uint64_t{head[7]} << 14 | uint64_t{head[8]} << 7 | head[9];
-    return 10 + size + (head[5] & 0x10 ? 10 : 0);
-}
-
-} // namespace
+#include "Tags.h"
 
 bool FindSourceHeaderFrame(const CFrameTable& table, FrameHeader& frameHeader, XingHeader& header, uint32_t& firstAudio)
 {
@@ -30,11 +15,13 @@ bool FindSourceHeaderFrame(const CFrameTable& table, FrameHeader& frameHeader, X
         return false;
     CSourceReader reader(source);
     const uint64_t first = table.GetPosition(0);
-    // A RIFF file of ours indexes its frames; only the first indexed one
-    // can be a header frame there.
-    uint8_t magic[4] = {};
-    const bool riff = reader.Seek(0) && reader.Read(magic, 4) == 4 && std::memcmp(magic, "RIFF", 4) == 0;
-    const uint64_t from = riff ? first / 8 : std::min(FramesStart(reader), first / 8);
+    // A RIFF file of ours indexes its frames: only the first indexed one
+    // can be a header frame there. A plain file's frames begin behind its
+    // ID3v2 tag.
+    uint8_t head[10] = {};
+    const bool read = reader.Seek(0) && reader.Read(head, sizeof head) == static_cast<long>(sizeof head);
+    const bool riff = read && std::memcmp(head, "RIFF", 4) == 0;
+    const uint64_t from = riff ? first / 8 : std::min(read ? Id3v2Length(head) : 0, first / 8);
 
     MpegParser* p = CreateParser(kDefaultInputRing);
     if (!p)
@@ -80,12 +67,11 @@ bool CHeaderFrameWriter::StartHeader(const FrameHeader& like, const XingHeader& 
     return true;
 }
 
-CHeaderFrameWriter::Placement CHeaderFrameWriter::Frame(uint32_t index, const uint8_t*& bytes, uint32_t& length,
-                                                        const FrameHeader& header)
+CHeaderFrameWriter::Placement CHeaderFrameWriter::Frame(uint32_t index, bool isHeader, const uint8_t*& bytes,
+                                                        uint32_t& length, const FrameHeader& header)
 {
     XingHeader found;
-    const bool isHeader = ReadXingHeader(bytes, length, header, found);
-    if (index == 0 && isHeader) {
+    if (index == 0 && isHeader && ReadXingHeader(bytes, length, header, found)) {
         // The document begins with a header frame: it is rebuilt in place.
         const FrameOrigin firstAudio{m_plan.first.table, m_plan.first.sourceFrame + 1};
         m_keepDelay = m_plan.frameCount > 1 && m_plan.second == firstAudio;

@@ -42,14 +42,16 @@ class CHeaderFrameWriter {
 public:
     explicit CHeaderFrameWriter(const HeaderFramePlan& plan);
 
-    // Called for every frame in output order with the frame's bytes, which
+    // Called for every frame in output order (`isHeader`: it is a header
+    // frame) with the frame's bytes, which
     // it may replace (`bytes` and `length` then point at its own copy).
     //   Header: the frame is the header frame, reserved for now (not
     //           counted as a frame of sound).
     //   Fresh:  write HeaderBytes() in front of this frame, as the header
     //           frame; the frame itself is an ordinary one.
     enum class Placement { Ordinary, Header, Fresh };
-    Placement Frame(uint32_t index, const uint8_t*& bytes, uint32_t& length, const FrameHeader& header);
+    Placement Frame(uint32_t index, bool isHeader, const uint8_t*& bytes, uint32_t& length,
+                    const FrameHeader& header);
     // Counts a frame of sound written behind the header frame.
     void Written(const uint8_t* bytes, uint32_t length, uint16_t bitrateIndex);
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ByteOrder.h"
 #include "FrameRewrite.h"
 #include "MpegParser.h"
 #include "MpegStream.h"
@@ -23,8 +24,8 @@ constexpr FourCC kWave = MakeFourCC("WAVE");
 std::vector<uint8_t> FormatBlock(const WriteJob& job)
 {
     std::vector<uint8_t> f(kMpegFormatBytes, 0);
-    auto put16 = [&](size_t at, uint32_t v) { f[at] = static_cast<uint8_t>(v); f[at + 1] = static_cast<uint8_t>(v >> 8); };
-    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    auto put16 = [&](size_t at, uint32_t v) { PutLe(f.data() + at, v, 2); };
+    auto put32 = [&](size_t at, uint32_t v) { PutLe32(f.data() + at, v); };
     put16(0, kWaveFormatMpeg);
     put16(2, job.channels);
     put32(4, job.sampleRate);
@@ -160,7 +161,7 @@ public:
     {
         const uint8_t* bytes = f.bytes;
         uint32_t length = f.length;
-        switch (m_header.Frame(f.tag, bytes, length, f.header)) {
+        switch (m_header.Frame(f.tag, f.headerFrame, bytes, length, f.header)) {
         case CHeaderFrameWriter::Placement::Header:
             m_header.SetHeaderOffset(m_out.Position());
             return m_out.Frame(bytes, length, m_header.Header(), 0, m_runningTime);

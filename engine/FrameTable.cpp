@@ -1,22 +1,6 @@
 #include "FrameTable.h"
 
-namespace {
-
-uint64_t Le(const uint8_t* p, unsigned bytes)
-{
-    uint64_t v = 0;
-    for (unsigned i = bytes; i-- > 0;)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-void PutLe(uint8_t* p, uint64_t v, unsigned bytes)
-{
-    for (unsigned i = 0; i < bytes; ++i, v >>= 8)
-        p[i] = static_cast<uint8_t>(v);
-}
-
-} // namespace
+#include "ByteOrder.h"
 
 FrameInfo DecodeFrameRecord(const uint8_t* b, uint32_t recordBytes)
 {
@@ -24,13 +8,13 @@ FrameInfo DecodeFrameRecord(const uint8_t* b, uint32_t recordBytes)
     const unsigned positionBytes = recordBytes == kSyncRecordBytes ? 4 : 8;
     const uint8_t* f = b + positionBytes;
     FrameInfo info;
-    info.position = Le(b, positionBytes);
-    info.level = static_cast<uint16_t>(Le(f, 2));
-    info.sampleRate = static_cast<uint32_t>(Le(f + 2, 4));
-    info.mode = static_cast<uint16_t>(Le(f + 6, 2));
-    info.bitrate = static_cast<uint16_t>(Le(f + 8, 2));
-    info.durationMs = static_cast<uint16_t>(Le(f + 10, 2));
-    info.timeMs = static_cast<uint32_t>(Le(f + 12, 4));
+    info.position = GetLe(b, positionBytes);
+    info.level = static_cast<uint16_t>(GetLe(f, 2));
+    info.sampleRate = static_cast<uint32_t>(GetLe(f + 2, 4));
+    info.mode = static_cast<uint16_t>(GetLe(f + 6, 2));
+    info.bitrate = static_cast<uint16_t>(GetLe(f + 8, 2));
+    info.durationMs = static_cast<uint16_t>(GetLe(f + 10, 2));
+    info.timeMs = static_cast<uint32_t>(GetLe(f + 12, 4));
     return info;
 }
 

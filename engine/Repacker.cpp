@@ -69,7 +69,8 @@ bool CRepacker::AddFrame(const RepackInput& in)
     }
     m_slotEnd = slotStart + slot;
 
-    Pending f{{}, static_cast<uint8_t>(headBytes), h, slotStart, slot, FrameLevel(h, side), silenced, stepped, in.tag};
+    Pending f{{}, static_cast<uint8_t>(headBytes), h, slotStart, slot, FrameLevel(h, side), silenced, stepped,
+              in.keepSlot, in.tag};
     std::memcpy(f.head.data(), in.frame, headBytes);
     WriteHead(f, in, side, silenced || stepped, regained);
     m_pending.push_back(f);
@@ -123,7 +124,7 @@ bool CRepacker::Emit(bool all)
         m_out.assign(f.head.begin(), f.head.begin() + f.headBytes);
         m_out.insert(m_out.end(), MainAt(f.slotStart), MainAt(end));
         RepackedFrame out{m_out.data(), static_cast<uint32_t>(m_out.size()), f.header, f.level, f.silenced, f.stepped,
-                          f.tag};
+                          f.headerFrame, f.tag};
         if (!m_sink(out))
             m_failed = true;
         m_pending.pop_front();

@@ -24,6 +24,7 @@ struct RepackedFrame {
     uint16_t level;      // largest global_gain as written
     bool silenced;
     bool stepped;
+    bool headerFrame;    // a VBR header frame, passed on with its slot as it was
     uint32_t tag;        // the caller's number for the frame
 };
 
@@ -70,6 +71,7 @@ private:
         uint16_t level;
         bool silenced;
         bool stepped;
+        bool headerFrame;
         uint32_t tag;
     };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ByteOrder.h"
+
 namespace {
 
 constexpr FourCC kRiff = MakeFourCC("RIFF");
@@ -11,21 +13,9 @@ constexpr FourCC kSyn1 = MakeFourCC("syn1");
 constexpr FourCC kMark = MakeFourCC("mark");
 constexpr FourCC kData = MakeFourCC("data");
 
-uint32_t Le32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
 bool PrintableId(const uint8_t* id)
 {
     return std::all_of(id, id + 4, [](uint8_t c) { return c >= 0x20 && c <= 0x7E; });
-}
-
-void PutLe32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i, v >>= 8)
-        p[i] = static_cast<uint8_t>(v);
 }
 
 } // namespace

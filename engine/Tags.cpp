@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ByteOrder.h"
 #include "RiffFile.h"
 
 namespace {
@@ -21,16 +22,6 @@ constexpr uint64_t kMaxTagBytes = uint64_t{256} << 20;
 
 constexpr FourCC kRiffId = MakeFourCC("RIFF");
 constexpr FourCC kId3ChunkIds[] = {MakeFourCC("id3 "), MakeFourCC("ID3 ")};
-
-uint32_t Be32(const uint8_t* p)
-{
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 // Seven bits per byte, so that no size field holds a false frame sync.
 uint32_t Syncsafe(const uint8_t* p)
@@ -137,17 +128,6 @@ std::string Id3v2FrameText(const uint8_t* p, size_t n)
 }
 
 // ---- ID3v2 ----------------------------------------------------------------------
-
-// The whole length of the tag whose 10-byte header this is, 0 when it is
-// none.
-uint64_t Id3v2Length(const uint8_t* h)
-{
-    if (std::memcmp(h, "ID3", 3) != 0 || h[3] < 2 || h[3] > 4 || h[4] == 0xFF)
-        return 0;
-    if ((h[6] | h[7] | h[8] | h[9]) & 0x80)
-        return 0;
-    return kId3v2HeaderBytes + Syncsafe(h + 6) + (h[5] & kId3v2HasFooter ? kId3v2HeaderBytes : 0);
-}
 
 // Undoes unsynchronisation: the writer put a 0x00 after every 0xFF.
 std::vector<uint8_t> Resynchronise(const uint8_t* p, size_t n)
@@ -398,6 +378,15 @@ void FindRiffId3v2(CInputFile& file, FourCC formType, TagSet& tags)
 }
 
 } // namespace
+
+uint64_t Id3v2Length(const uint8_t* h)
+{
+    if (std::memcmp(h, "ID3", 3) != 0 || h[3] < 2 || h[3] > 4 || h[4] == 0xFF)
+        return 0;
+    if ((h[6] | h[7] | h[8] | h[9]) & 0x80)
+        return 0;
+    return kId3v2HeaderBytes + Syncsafe(h + 6) + (h[5] & kId3v2HasFooter ? kId3v2HeaderBytes : 0);
+}
 
 bool ReadTags(CInputFile& file, TagSet& tags)
 {

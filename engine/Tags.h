@@ -18,6 +18,10 @@ struct TagSet {
     bool Empty() const { return id3v2.empty() && ape.empty() && id3v1.empty(); }
 };
 
+// The whole length of the ID3v2 tag whose 10-byte header `header` is
+// (header, body and footer), 0 when it is none.
+uint64_t Id3v2Length(const uint8_t* header);
+
 // Finds the tags of a plain MP3 file, or the "id3 " chunk of a RIFF file.
 // A damaged or absent tag is left empty; returns false only when the file
 // could not be read.

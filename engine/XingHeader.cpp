@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ByteOrder.h"
 #include "FrameRewrite.h"
 
 namespace {
@@ -20,25 +21,6 @@ constexpr uint32_t kLameDelayPadding = 21;  // 12 + 12 bits
 constexpr uint32_t kLameMusicLength = 28;
 constexpr uint32_t kLameMusicCrc = 32;
 constexpr uint32_t kLameTagCrc = 34;
-
-uint32_t Get32(const uint8_t* p)
-{
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
-void Put16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
 
 // CRC-16 tables for the reflected polynomial 0xA001, eight of them so that
 // eight bytes are taken at a time: table k gives a byte's effect k bytes
@@ -64,7 +46,7 @@ bool ReadXing(const uint8_t* tag, uint32_t room, XingHeader& out)
 {
     if (room < 8)
         return false;
-    const uint32_t flags = Get32(tag + 4);
+    const uint32_t flags = Be32(tag + 4);
     uint32_t at = 8;
     at += flags & XING_FRAMES ? 4 : 0;
     at += flags & XING_BYTES ? 4 : 0;
@@ -73,7 +55,7 @@ bool ReadXing(const uint8_t* tag, uint32_t room, XingHeader& out)
         if (at + 4 > room)
             return true;
         out.hasQuality = true;
-        out.quality = Get32(tag + at);
+        out.quality = Be32(tag + at);
         at += 4;
     }
     // Encoders other than the one this extension is named after write the
@@ -159,11 +141,11 @@ void BuildXingFrame(const FrameHeader& header, const XingHeader& source, const X
     WriteHeaderAndSideInfo(frame, header, SideInfo{});
     uint8_t* tag = frame + XingTagOffset(header);
     std::memcpy(tag, f.variableBitrate ? "Xing" : "Info", 4);
-    Put32(tag + 4, XING_FRAMES | XING_BYTES | XING_TOC | XING_QUALITY);
-    Put32(tag + 8, f.audioFrames);
-    Put32(tag + 12, f.bytes);
+    PutBe32(tag + 4, XING_FRAMES | XING_BYTES | XING_TOC | XING_QUALITY);
+    PutBe32(tag + 8, f.audioFrames);
+    PutBe32(tag + 12, f.bytes);
     std::memcpy(tag + 16, f.toc, kXingTocEntries);
-    Put32(tag + 16 + kXingTocEntries, source.hasQuality ? source.quality : 0);
+    PutBe32(tag + 16 + kXingTocEntries, source.hasQuality ? source.quality : 0);
     if (!source.hasLame)
         return;
     uint8_t* lame = tag + kXingTagBytes;
@@ -171,10 +153,10 @@ void BuildXingFrame(const FrameHeader& header, const XingHeader& source, const X
     lame[kLameDelayPadding] = static_cast<uint8_t>(f.encoderDelay >> 4);
     lame[kLameDelayPadding + 1] = static_cast<uint8_t>((f.encoderDelay & 0x0F) << 4 | (f.padding >> 8 & 0x0F));
     lame[kLameDelayPadding + 2] = static_cast<uint8_t>(f.padding);
-    Put32(lame + kLameMusicLength, f.bytes);
-    Put16(lame + kLameMusicCrc, f.musicCrc);
+    PutBe32(lame + kLameMusicLength, f.bytes);
+    PutBe16(lame + kLameMusicCrc, f.musicCrc);
     const auto tagCrcAt = static_cast<uint32_t>(lame + kLameTagCrc - frame);
-    Put16(lame + kLameTagCrc, LameCrc16(frame, tagCrcAt));
+    PutBe16(lame + kLameTagCrc, LameCrc16(frame, tagCrcAt));
 }
 
 void CXingCounter::Begin(uint32_t headerFrameBytes, uint32_t audioFrames)

@@ -26,6 +26,7 @@
 
 #include "Mp3valUtil.h"
 #include "RiffBuilder.h"
+#include "TempDir.h"
 #include "play/PlayTestUtil.h"
 #include "save/FrameWalk.h"
 
@@ -36,29 +37,6 @@ namespace fs = std::filesystem;
 const char* const kCbr128 = "mpeg1-l3-44100-joint-128k.mp3";
 const char* const kBusy128 = "mpeg1-l3-44100-stereo-128k-busy.mp3";
 const char* const kMpeg2 = "mpeg2-l3-22050-joint-64k.mp3";
-
-// A private folder, removed with everything in it.
-class CTempDir {
-public:
-    CTempDir()
-    {
-        static int serial = 0;
-        m_path = fs::temp_directory_path() /
-                 ("mirelta-damaged-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-        fs::create_directories(m_path);
-    }
-    ~CTempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {

@@ -23,8 +23,9 @@
 #include "Clipboard.h"
 #include "DecodeUtil.h"
 #include "DocTestUtil.h"
-#include "TestUtil.h"
 #include "Mp3valUtil.h"
+#include "TempDir.h"
+#include "TestUtil.h"
 #include "save/FrameWalk.h"
 
 namespace {
@@ -142,39 +143,6 @@ const SourceAudio& Fixture(const std::string& name)
         slot = ReadSource(FixturePath(name));
     return *slot;
 }
-
-// A private folder, removed with everything in it.
-class CTempDir {
-public:
-    CTempDir()
-    {
-        static int serial = 0;
-        m_path = fs::temp_directory_path() /
-                 ("mirelta-save-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-        fs::create_directories(m_path);
-    }
-    ~CTempDir()
-    {
-        std::error_code ec;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    std::string Path() const { return m_path.string(); }
-    std::vector<std::string> List() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_path))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path m_path;
-};
 
 struct Session {
     CRecordingServices services;
