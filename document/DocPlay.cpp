@@ -14,14 +14,7 @@ bool CMireltaDoc::PlayRange(uint32_t first, uint32_t last)
         return false;
     m_b = first;
     m_c = last;
-    m_phase = PLAY_RANGE;
-    m_headPhaseStart = first;
-    m_headCountdown = m_headPhaseLength = static_cast<int32_t>(last - first + 1);
-    m_headPhaseFirst = m_headPhaseCount = 0;
-    PlayPiece piece;
-    if (!BeginRangeFeed(first, last, piece))
-        return false;
-    return StartPlay(piece, first);
+    return StartFirstPhase(PLAY_RANGE, first, last);
 }
 
 bool CMireltaDoc::PlayAround(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
@@ -36,14 +29,21 @@ bool CMireltaDoc::PlayAround(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     m_b = b;
     m_c = c;
     m_d = d;
-    m_phase = PLAY_PRE_ROLL;
-    m_headPhaseStart = a;
-    m_headCountdown = m_headPhaseLength = static_cast<int32_t>(b - a + 1);
+    return StartFirstPhase(PLAY_PRE_ROLL, a, b);
+}
+
+// The play head's first phase covers frames first..last, and feeding starts
+// with them.
+bool CMireltaDoc::StartFirstPhase(int32_t phase, uint32_t first, uint32_t last)
+{
+    m_phase = phase;
+    m_headPhaseStart = first;
+    m_headCountdown = m_headPhaseLength = static_cast<int32_t>(last - first + 1);
     m_headPhaseFirst = m_headPhaseCount = 0;
     PlayPiece piece;
-    if (!BeginRangeFeed(a, b, piece))
+    if (!BeginRangeFeed(first, last, piece))
         return false;
-    return StartPlay(piece, a);
+    return StartPlay(piece, first);
 }
 
 void CMireltaDoc::StopPlay()

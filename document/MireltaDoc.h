@@ -149,6 +149,7 @@ private:
     void SetGain(FrameEntry& e, float gain);
     float FadeDepth() const;
     void ReleaseFrames();
+    bool StartFirstPhase(int32_t phase, uint32_t first, uint32_t last);
     bool BeginRangeFeed(uint32_t first, uint32_t last, PlayPiece& piece);
     bool ContinueRangeFeed(PlayPiece& piece);
     void FeedFromRun(const FrameRun& run, uint32_t firstSource, PlayPiece& piece);
