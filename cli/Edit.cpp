@@ -465,14 +465,21 @@ int Save(const char* command, Session& session, const OutputOptions& output)
     return FinishOutput(kExitOk);
 }
 
+// The options, and the output they name, checked before any work is done.
+int ParseAndCheck(const char* command, const CliArguments& arguments, std::vector<Operation>& operations,
+                  OutputOptions& output)
+{
+    if (const int code = ParseOptions(command, arguments, operations, output))
+        return code;
+    return CheckOutput(command, output);
+}
+
 int RunEdit(const CliArguments& arguments)
 {
     const char* command = "edit";
     std::vector<Operation> operations;
     OutputOptions output;
-    if (const int code = ParseOptions(command, arguments, operations, output))
-        return code;
-    if (const int code = CheckOutput(command, output))
+    if (const int code = ParseAndCheck(command, arguments, operations, output))
         return code;
 
     Session session;
@@ -492,9 +499,7 @@ int RunJoin(const CliArguments& arguments)
     const char* command = "join";
     std::vector<Operation> operations;   // stays empty: join has no operations
     OutputOptions output;
-    if (const int code = ParseOptions(command, arguments, operations, output))
-        return code;
-    if (const int code = CheckOutput(command, output))
+    if (const int code = ParseAndCheck(command, arguments, operations, output))
         return code;
 
     Session session;
