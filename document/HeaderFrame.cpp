@@ -98,7 +98,11 @@ CHeaderFrameWriter::Placement CHeaderFrameWriter::Frame(uint32_t index, bool isH
             like.bitrate_index = 1;
         if ((sourceHas || m_plan.variableBitrate) && StartHeader(like, source, m_plan.frameCount))
             return Placement::Fresh;
-        return Placement::Ordinary;
+        // Frames given a higher bit rate by the repacker make even a
+        // constant stream vary: a header frame is kept ready for that.
+        like.bitrate_index = 1;
+        m_pending = !sourceHas && StartHeader(like, source, m_plan.frameCount);
+        return m_pending ? Placement::Pending : Placement::Ordinary;
     }
     if (!isHeader)
         return Placement::Ordinary;

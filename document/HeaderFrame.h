@@ -49,13 +49,22 @@ public:
     //           counted as a frame of sound).
     //   Fresh:  write HeaderBytes() in front of this frame, as the header
     //           frame; the frame itself is an ordinary one.
-    enum class Placement { Ordinary, Header, Fresh };
+    //   Pending: a constant stream with no header frame; note this place,
+    //           where one goes should the stream turn out to vary
+    //           (Varies()), and write the frame as an ordinary one.
+    enum class Placement { Ordinary, Header, Fresh, Pending };
     Placement Frame(uint32_t index, bool isHeader, const uint8_t*& bytes, uint32_t& length,
                     const FrameHeader& header);
     // Counts a frame of sound written behind the header frame.
     void Written(const uint8_t* bytes, uint32_t length, uint16_t bitrateIndex);
 
     bool HasHeader() const { return m_hasHeader; }
+    // The header frame is only wanted if the stream varies.
+    bool Pending() const { return m_pending; }
+    // The frames written since the header frame have more than one bit
+    // rate: the repacker gave some frames a higher one where their data did
+    // not fit.
+    bool Varies() const { return m_counter.Varies(); }
     const FrameHeader& Header() const { return m_header; }
     const std::vector<uint8_t>& HeaderBytes() const { return m_frame; }
     // Where the header frame stands in the output, set by the writer.
@@ -69,6 +78,7 @@ private:
 
     HeaderFramePlan m_plan;
     bool m_hasHeader = false;
+    bool m_pending = false;
     FrameHeader m_header{};
     XingHeader m_source;       // the header frame the figures replace
     bool m_keepDelay = false;  // the first frame of sound is the source's first

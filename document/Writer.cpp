@@ -53,6 +53,8 @@ public:
     virtual bool Extra(const uint8_t* bytes, uint32_t length) = 0;
     virtual uint64_t Position() = 0;
     virtual bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes) = 0;
+    // Puts `bytes` in front of what stands at `offset`, moving the rest.
+    virtual bool InsertAt(uint64_t offset, const std::vector<uint8_t>& bytes) = 0;
     virtual bool Finish() = 0;
 };
 
@@ -76,6 +78,22 @@ public:
     {
         const uint64_t back = m_file->Tell();
         return m_file->Seek(offset) && WriteBytes(*m_file, bytes) && m_file->Seek(back);
+    }
+    // Moves everything from `offset` on, last block first, then fills the gap.
+    bool InsertAt(uint64_t offset, const std::vector<uint8_t>& bytes) override
+    {
+        constexpr uint64_t kBlockBytes = 1u << 20;
+        const uint64_t end = m_file->Tell();
+        std::vector<uint8_t> block(kBlockBytes);
+        for (uint64_t to = end; to > offset;) {
+            const uint64_t from = to - offset > kBlockBytes ? to - kBlockBytes : offset;
+            const auto n = static_cast<uint32_t>(to - from);
+            if (!m_file->Seek(from) || m_file->Read(block.data(), n) != static_cast<long>(n) ||
+                !m_file->Seek(from + bytes.size()) || !m_file->Write(block.data(), n))
+                return false;
+            to = from;
+        }
+        return m_file->Seek(offset) && WriteBytes(*m_file, bytes) && m_file->Seek(end + bytes.size());
     }
     bool Finish() override
     {
@@ -131,6 +149,8 @@ public:
     }
     bool Extra(const uint8_t* bytes, uint32_t length) override { return m_riff.WriteData(bytes, length); }
     uint64_t Position() override { return m_riff.WritePosition(); }
+    // The index of a RIFF file places its frames: no header frame is added.
+    bool InsertAt(uint64_t, const std::vector<uint8_t>&) override { return false; }
     bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes) override
     {
         return m_riff.WriteAt(offset, bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -165,6 +185,9 @@ public:
         case CHeaderFrameWriter::Placement::Header:
             m_header.SetHeaderOffset(m_out.Position());
             return m_out.Frame(bytes, length, m_header.Header(), 0, m_runningTime);
+        case CHeaderFrameWriter::Placement::Pending:
+            m_header.SetHeaderOffset(m_out.Position());
+            break;
         case CHeaderFrameWriter::Placement::Fresh:
             m_header.SetHeaderOffset(m_out.Position());
             if (!m_out.Extra(m_header.HeaderBytes().data(), static_cast<uint32_t>(m_header.HeaderBytes().size())))
@@ -176,7 +199,14 @@ public:
         m_header.Written(bytes, length, f.header.bitrate_index);
         return m_out.Frame(bytes, length, f.header, f.level, m_runningTime);
     }
-    bool Finish() { return !m_header.HasHeader() || m_out.WriteAt(m_header.HeaderOffset(), m_header.Finish()); }
+    bool Finish()
+    {
+        if (!m_header.HasHeader())
+            return true;
+        if (!m_header.Pending())
+            return m_out.WriteAt(m_header.HeaderOffset(), m_header.Finish());
+        return !m_header.Varies() || m_out.InsertAt(m_header.HeaderOffset(), m_header.Finish());
+    }
 
 private:
     COutput& m_out;

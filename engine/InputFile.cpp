@@ -84,9 +84,7 @@ bool CDiskFile::Write(const void* buffer, uint32_t bytes)
     // Whatever was read ahead no longer tells what the file holds.
     m_bufferLength = 0;
     m_size = UINT64_MAX;
-    if (m_pending.empty())
-        m_pendingStart = m_position;
-    else if (m_pendingStart + m_pending.size() != m_position && !FlushWrites())
+    if (!m_pending.empty() && m_pendingStart + m_pending.size() != m_position && !FlushWrites())
         return false;
     if (m_pending.empty())
         m_pendingStart = m_position;

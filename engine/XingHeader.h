@@ -72,6 +72,7 @@ public:
     void Begin(uint32_t headerFrameBytes, uint32_t audioFrames);
     void AddFrame(const uint8_t* bytes, uint32_t length, uint16_t bitrateIndex);
     XingFigures Figures(uint16_t encoderDelay, uint16_t padding) const;
+    bool Varies() const { return m_variable; }
 
 private:
     uint32_t m_expected = 0;

@@ -965,9 +965,6 @@ TEST(Cli, TimesNameTheFramePlayingThen)
         WriteCopies(path, f.source, f.copies);
         const uint64_t frames = uint64_t{f.copies} * f.framesPerCopy;
         const uint64_t unit = f.samples * 1000;   // frame n starts at n * unit / rate ms
-        const std::vector<uint8_t> start = ReadBytes(f.source);
-        const std::string head(start.begin(), start.begin() + std::min<size_t>(start.size(), 64));
-        const bool header = head.find("Info") != std::string::npos || head.find("Xing") != std::string::npos;
         for (const TimeCase& t : f.times) {
             SCOPED_TRACE(t.position);
             const std::string out = dir.File("out.mp3");
@@ -990,8 +987,11 @@ TEST(Cli, TimesNameTheFramePlayingThen)
                              (index + 1) * unit - t.value * f.rate >= 2 * f.rate))
                     << "the table's time lies too close to a frame boundary";
             }
-            // Frames 0..index are gone; where they began with a header
-            // frame, the output gets a new one.
+            // Frames 0..index are gone; the output may begin with a header
+            // frame of its own (the source had one, or the stream varies).
+            const std::vector<uint8_t> written = ReadBytes(out);
+            const std::string head(written.begin(), written.begin() + std::min<size_t>(written.size(), 64));
+            const bool header = head.find("Info") != std::string::npos || head.find("Xing") != std::string::npos;
             EXPECT_EQ(InfoValue(Info(out), "frames"), std::to_string(frames - index - 1 + (header ? 1 : 0)));
         }
     }
@@ -1613,6 +1613,14 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
     const uint8_t vbriTag[] = {'V', 'B', 'R', 'I', 0, 1, 0x04, 0x40, 0, 80, 0, 0, 0x4B, 0x6A, 0, 0, 0, 32, 0, 0, 0, 1, 0, 2, 0, 1};
     std::copy(std::begin(vbriTag), std::end(vbriTag), vbriBytes.begin() + 36);
     WriteFile(vbri, vbriBytes);
+    // A constant-rate file with no header frame, long enough that putting a
+    // header frame in front of its frames moves more than one block.
+    const std::string longCbr = dir.File("long-cbr.mp3");
+    std::vector<uint8_t> longBytes;
+    const std::vector<uint8_t> low = ReadBytes(FixturePath("mpeg25-l3-8000-mono-8k.mp3"));  // 37 frames
+    for (int copy = 0; copy < 500; ++copy)
+        longBytes.insert(longBytes.end(), low.begin(), low.end());
+    WriteFile(longCbr, longBytes);
     const std::vector<HeaderFrameCase> cases = {
         {"VBR, second half erased", {"edit", vbr, "--erase", "17-32"}, 16, "Xing", 576, 0},
         {"VBR, first half erased", {"edit", vbr, "--erase", "0-16"}, 16, "Xing", 0, 1008},
@@ -1627,6 +1635,11 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
         // still last: the padding its header frame gave stays.
         {"MPEG-2 stream behind an MPEG-1 one, the MPEG-1 part erased", {"edit", glued, "--erase", "0-41"}, 41, "Info",
          0, 1404, 576.0 / 22050},
+        // No header frame in the file, and a constant rate; but the frame
+        // after the cut only fits one bit-rate step higher, so the saved
+        // stream varies and needs one.
+        {"CBR file without a header frame, a cut makes it vary", {"edit", longCbr, "--erase", "5-18"}, 500 * 37 - 14,
+         "Xing", -1, -1, 576.0 / 8000},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const HeaderFrameCase& c = cases[i];
