@@ -144,6 +144,28 @@ const SourceAudio& Fixture(const std::string& name)
     return *slot;
 }
 
+// A longer file made here: a fixture, then `copies - 1` more copies of its
+// frames of sound (its header frame left out) one after another.
+const SourceAudio& LongFixture(const std::string& name, int copies)
+{
+    static CTempDir folder;
+    static std::map<std::string, std::unique_ptr<SourceAudio>> cache;
+    const std::string path = folder / (std::to_string(copies) + "x" + name);
+    auto& slot = cache[path];
+    if (!slot) {
+        const SourceAudio& one = Fixture(name);
+        const size_t sound = one.walk.frames[0].vbrTag ? one.walk.frames[1].offset : one.walk.frames[0].offset;
+        std::vector<uint8_t> bytes(one.bytes.begin(), one.bytes.begin() + static_cast<std::ptrdiff_t>(one.walk.end));
+        for (int copy = 1; copy < copies; ++copy)
+            bytes.insert(bytes.end(), one.bytes.begin() + static_cast<std::ptrdiff_t>(sound),
+                         one.bytes.begin() + static_cast<std::ptrdiff_t>(one.walk.end));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        slot = ReadSource(path);
+    }
+    return *slot;
+}
+
 struct Session {
     CRecordingServices services;
     CMemoryProfile profile;
@@ -677,6 +699,7 @@ struct EditCase {
     std::function<void(Session&, CTestDoc& doc, CTestDoc* other)> edit;
     uint32_t frames;       // the saved file's frame count
     bool exactPhase;       // chosen so that every removed or added stretch keeps the synthesis phase
+    int copies = 1;        // more than one: the document is a longer file made of copies of `file`
 };
 
 void Erase(CTestDoc& doc, uint32_t first, uint32_t last) { doc.EraseRange(first, last); }
@@ -738,6 +761,18 @@ const EditCase kEditCases[] = {
          EXPECT_EQ(PasteFromClipboard(d, s.clipboard, d.GetFrameCount()), 117u);
      },
      234, false},
+    // Longer files: 20 copies of a busy file (2,321 frames, one header
+    // frame among them; 2,340), 60 copies of 32 VBR frames (1,921).
+    {"erase 8 in a minute of busy MPEG-1", kBusy128, nullptr,
+     [](Session&, CTestDoc& d, CTestDoc*) { Erase(d, 1201, 1208); }, 2313, true, 20},
+    {"keep 1,288 frames of a minute of busy MPEG-2 mono", kBusy32, nullptr,
+     [](Session&, CTestDoc& d, CTestDoc*) { d.EraseOutside(512, 1799); }, 1288, true, 20},
+    {"paste CRC-protected frames into 50 s of VBR", "mpeg1-l3-44100-joint-vbr.mp3", kCrc,
+     [](Session& s, CTestDoc& d, CTestDoc* o) {
+         CopyToClipboard(*o, s.clipboard, 17, 40);
+         EXPECT_EQ(PasteFromClipboard(d, s.clipboard, 1001), 24u);
+     },
+     1945, true, 60},
 };
 
 TEST(Save, EditedFilesHoldTheSourceFramesWhole)
@@ -746,8 +781,8 @@ TEST(Save, EditedFilesHoldTheSourceFramesWhole)
         SCOPED_TRACE(c.what);
         Session session;
         CTempDir dir;
-        const SourceAudio& a = Fixture(c.file);
-        const SourceAudio& b = Fixture(c.other ? c.other : c.file);
+        const SourceAudio& a = c.copies > 1 ? LongFixture(c.file, c.copies) : Fixture(c.file);
+        const SourceAudio& b = c.other ? Fixture(c.other) : a;
         auto doc = session.Open(a.path);
         auto other = c.other ? session.Open(b.path) : nullptr;
         ASSERT_TRUE(doc);
