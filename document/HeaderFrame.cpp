@@ -42,7 +42,7 @@ bool FindSourceHeaderFrame(const CFrameTable& table, FrameHeader& frameHeader, X
         if (p->framePosition > first)
             break;
         CopyFrameBytes(p, frame.data());
-        found = ReadXingHeader(frame.data(), p->header.frame_bits / 8u, p->header, header);
+        found = p->granuleBits == 0 && ReadXingHeader(frame.data(), p->header.frame_bits / 8u, p->header, header);
         frameHeader = p->header;
         firstAudio = p->framePosition == first ? 1 : 0;
         break;

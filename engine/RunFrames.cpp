@@ -124,7 +124,7 @@ void MakeRepackInput(const MpegParser* p, uint8_t* frame, uint8_t* data, int lev
     const uint32_t frameBytes = h.frame_bits / 8u;
     const uint32_t headBytes = p->sideInfoEnd / 8u;
     in = RepackInput{frame, h, p->side, p->sideInfoEnd, nullptr, (p->granuleBits + 7u) / 8u, 0,
-                     IsHeaderFrame(frame, frameBytes, h), -1, tag};
+                     IsHeaderFrame(frame, frameBytes, h, p->granuleBits), -1, tag};
     if (in.keepSlot) {
         in.data = frame + headBytes;
         in.dataBytes = frameBytes - headBytes;

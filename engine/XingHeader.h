@@ -43,11 +43,13 @@ struct XingFigures {
 };
 
 // A header frame carries its tag in its slot: the slot is its own, not room
-// for other frames' data, and its gains are not a level.
-inline bool IsHeaderFrame(const uint8_t* frame, uint32_t length, const FrameHeader& header)
+// for other frames' data, and its gains are not a level. It codes no sound:
+// a frame whose side information gives its granules bits (`granuleBits`,
+// the sum of part2_3_length) has main data of its own, tag or not.
+inline bool IsHeaderFrame(const uint8_t* frame, uint32_t length, const FrameHeader& header, uint32_t granuleBits)
 {
     XingHeader ignored;
-    return ReadXingHeader(frame, length, header, ignored);
+    return granuleBits == 0 && ReadXingHeader(frame, length, header, ignored);
 }
 
 // The header of a frame that holds the whole tag: `like`'s version,

@@ -94,6 +94,19 @@ std::vector<uint8_t> Id3v1Tag()
     return tag;
 }
 
+// The 128 kbit/s fixture with "Info" where a header frame has its tag, in
+// frame 20, whose data begins in the slots before it.
+std::vector<uint8_t> TagInFrameOfSound()
+{
+    const Source& clean = Fixture(kCbr128);
+    const WalkedOutputFrame& f = clean.walk.frames[20];
+    EXPECT_GT(f.mainDataBegin, 0u);
+    EXPECT_GT(f.dataBits, 0u);
+    std::vector<uint8_t> bytes = clean.bytes;
+    std::memcpy(bytes.data() + f.offset + f.headBytes, "Info", 4);
+    return bytes;
+}
+
 // ---------------------------------------------------------------------------
 // The checks every saved file goes through.
 // ---------------------------------------------------------------------------
@@ -276,6 +289,10 @@ const DamageCase kDamageCases[] = {
     {"MPEG-1 44.1 kHz, then MPEG-2 22.05 kHz",
      Bytes([] { return Concat({Fixture(kCbr128).bytes, Fixture(kMpeg2).bytes}); }), Opens::Frames, 41 + 42,
      [] { return Concat({Fixture(kCbr128).bytes, Fixture(kMpeg2).bytes}); }, true},
+    // A header frame's tag in the slot of a frame of sound, which a decoder
+    // decodes like any other: its data is laid out like any other's.
+    {"a frame of sound with \"Info\" behind its side information", Bytes([] { return TagInFrameOfSound(); }),
+     Opens::Frames, 41, [] { return TagInFrameOfSound(); }},
     {"a Layer II stream", FixtureFile("mpeg1-l2-44100-stereo-192k.mp2"), Opens::BadFormat, 0, nullptr},
     {"a file of no bytes", Bytes([] { return std::vector<uint8_t>{}; }), Opens::BadFormat, 0, nullptr},
     {"a folder",

@@ -131,10 +131,11 @@ inline bool ReadOutputFrame(const uint8_t* b, size_t size, size_t at, WalkedOutp
         return offset + 4 <= f.length && std::memcmp(frame + offset, magic, 4) == 0;
     };
     // lame puts the tag right behind the side information, in a protected
-    // frame as if there were no CRC word.
+    // frame as if there were no CRC word. A frame whose granules have bits
+    // is a frame of sound to a decoder, whatever its slot holds.
     for (size_t offset : {size_t{f.headBytes}, size_t{4 + sideBytes}})
         f.vbrTag = f.vbrTag || tagAt(offset, "Xing") || tagAt(offset, "Info");
-    f.vbrTag = f.vbrTag || tagAt(36, "VBRI");
+    f.vbrTag = (f.vbrTag || tagAt(36, "VBRI")) && f.dataBits == 0;
     return true;
 }
 
