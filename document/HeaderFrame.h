@@ -26,6 +26,11 @@ struct HeaderFramePlan {
     // A plain stream may get a header frame in front of the document's
     // frames; a RIFF file indexes its frames and needs none.
     bool allowFresh = false;
+    // An ID3v2 tag goes in front of the frames. A reader takes the first
+    // frame behind other bytes for a stray one unless another frame follows
+    // it directly, so the stream then begins with a header frame, never
+    // with a frame of sound.
+    bool tagInFront = false;
     bool variableBitrate = false;  // the document's frames have more than one bit rate
     FrameOrigin first;             // document frames 0, 1 and the last
     FrameOrigin second;

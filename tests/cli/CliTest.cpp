@@ -1505,6 +1505,58 @@ TEST(Cli, EditedFilesKeepTheirTags)
     }
 }
 
+// A reader takes the first frame behind other bytes for a stray one unless
+// another frame follows it directly, so a file with an ID3v2 tag in front
+// opens without that frame. A saved file with the tag in front begins with a
+// header frame instead: it opens again with every frame of the document, as
+// often as it is saved.
+TEST(Cli, TaggedFilesOpenAgainWithEveryFrame)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::vector<uint8_t> tagged = ReadBytes(FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3"));
+    const std::vector<uint8_t> id3v2(tagged.begin(), tagged.begin() + Id3v2Length(tagged));
+    struct Case {
+        std::string what;
+        std::vector<uint8_t> bytes;
+        uint32_t frames;  // as opened: without the frame right behind the tag
+    };
+    const Case cases[] = {
+        {"a stream without a header frame behind a tag",
+         Join({id3v2, ReadBytes(FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3"))}), 30},
+        // The header frame needs a higher bit rate than the stream's 8 kbit/s.
+        {"an 8 kbit/s stream behind a tag", Join({id3v2, ReadBytes(FixturePath("mpeg25-l3-8000-mono-8k.mp3"))}), 36},
+        {"the encoder's tagged file, a header frame behind the tag", tagged, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string from = dir.File("source.mp3");
+        WriteFile(from, c.bytes);
+        ASSERT_EQ(InfoValue(Info(from), "frames"), std::to_string(c.frames));
+        // Saved as opened, then with two frames erased, then as opened again.
+        const std::vector<std::vector<std::string>> edits = {{}, {"--erase", "0-1"}, {}};
+        uint32_t frames = c.frames;
+        for (size_t round = 0; round < edits.size(); ++round) {
+            SCOPED_TRACE("save " + std::to_string(round + 1));
+            const std::string to = dir.File("saved-" + std::to_string(round) + ".mp3");
+            std::vector<std::string> args = {"edit", from};
+            args.insert(args.end(), edits[round].begin(), edits[round].end());
+            args.push_back("--force");
+            ExpectSilentSuccess(args, to);
+            frames -= static_cast<uint32_t>(edits[round].empty() ? 0 : 2);
+            EXPECT_EQ(InfoValue(Info(to), "frames"), std::to_string(frames));
+            EXPECT_EQ(Id3v2Length(ReadBytes(to)), id3v2.size());
+            if (HaveMp3val()) {
+                const Mp3valReport check = RunMp3val(to, false);
+                EXPECT_EQ(check.frames, uint64_t{frames} + 1) << "the header frame and the document's frames";
+                for (const std::string& w : check.unexpected)
+                    ADD_FAILURE() << "mp3val: " << w;
+            }
+            from = to;
+        }
+    }
+}
+
 // A document keeps the tags of the file it was opened from: pasted and
 // joined files bring none of theirs.
 TEST(Cli, TagsComeFromTheOpenedFileOnly)
