@@ -207,7 +207,8 @@ bool ParseMarker(const std::string& value, Operation& op, std::string& error)
         if (positionParts < parts.size())
             op.name = std::string(rest(positionParts));
     } else if (!ParsePosition(prefix(positionParts), op.at)) {
-        error = "'" + std::string(prefix(positionParts)) + "' is neither a frame nor a time";
+        error = std::string(prefix(positionParts));
+        error = "'" + error + "' is neither a frame nor a time";
         return false;
     }
     if (op.name && op.name->empty()) {

@@ -115,7 +115,8 @@ public:
     {
         m_tags = job.tags;
         const auto format = FormatBlock(job);
-        const std::vector<uint8_t> zeros(static_cast<size_t>(job.frameCount) * kSyn1RecordBytes);
+        const uint64_t recordBytes = uint64_t{job.frameCount} * kSyn1RecordBytes;
+        m_records.reserve(static_cast<size_t>(recordBytes));
         std::vector<uint8_t> marks(job.markers.size() * kMarkerRecordBytes);
         for (size_t i = 0; i < job.markers.size(); ++i)
             EncodeMarkerRecord(job.markers[i], marks.data() + i * kMarkerRecordBytes);
@@ -123,7 +124,12 @@ public:
                   m_riff.Write(format.data(), kMpegFormatBytes) && m_riff.EndChunk() &&
                   m_riff.BeginChunk(MakeFourCC("syn1"));
         m_recordsAt = m_riff.WritePosition();
-        ok = ok && m_riff.Write(zeros.data(), static_cast<uint32_t>(zeros.size())) && m_riff.EndChunk();
+        // The records' place, zeros for now; a long file has tens of
+        // megabytes of them.
+        const std::vector<uint8_t> zeros(64 * 1024);
+        for (uint64_t left = recordBytes; ok && left > 0; left -= std::min<uint64_t>(left, zeros.size()))
+            ok = m_riff.Write(zeros.data(), static_cast<uint32_t>(std::min<uint64_t>(left, zeros.size())));
+        ok = ok && m_riff.EndChunk();
         if (!marks.empty())
             ok = ok && m_riff.BeginChunk(MakeFourCC("mark")) &&
                  m_riff.Write(marks.data(), static_cast<uint32_t>(marks.size())) && m_riff.EndChunk();

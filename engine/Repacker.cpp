@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "FrameRewrite.h"
+#include "XingHeader.h"
 
 namespace {
 
@@ -12,6 +13,16 @@ constexpr uint64_t kLargestMainDataBegin = 511;  // MPEG-1; 255 for the others
 uint32_t MaxMainDataBegin(const FrameHeader& h)
 {
     return h.ID == 1 ? 511 : 255;
+}
+
+// Readers look for a header frame's tag in the first frame of a stream. When
+// that frame codes nothing and lends its slot to the frames behind it, their
+// data must not spell a tag there: the slot bytes up to the end of where a
+// tag's name may stand are kept zero.
+uint32_t TagNameReach(const FrameHeader& h, uint32_t headBytes, uint32_t slot)
+{
+    const uint32_t end = std::max(XingTagOffset(h), kVbriOffset) + 4;
+    return std::min(end > headBytes ? end - headBytes : 0, slot);
 }
 
 } // namespace
@@ -67,6 +78,8 @@ bool CRepacker::AddFrame(const RepackInput& in)
         std::memcpy(MainAt(start), in.data, copied);
         m_dataEnd = start + dataBytes;
     }
+    else if (slotStart == 0 && !in.keepSlot)
+        m_dataEnd = TagNameReach(h, headBytes, slot);
     m_slotEnd = slotStart + slot;
 
     Pending f{{}, static_cast<uint8_t>(headBytes), h, slotStart, slot, FrameLevel(h, side), silenced, stepped,

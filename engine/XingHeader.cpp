@@ -14,7 +14,6 @@ enum : uint32_t { XING_FRAMES = 1, XING_BYTES = 2, XING_TOC = 4, XING_QUALITY = 
 constexpr uint32_t kXingTagBytes = 4 + 4 + 4 + 4 + kXingTocEntries + 4;
 // "VBRI" stands 32 bytes behind the 4-byte header, whatever the side
 // information's length.
-constexpr uint32_t kVbriOffset = 36;
 
 // Places of the figures inside the encoder extension.
 constexpr uint32_t kLameDelayPadding = 21;  // 12 + 12 bits

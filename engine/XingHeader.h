@@ -25,6 +25,8 @@ struct XingHeader {
 
 // Where a header frame's tag starts: behind header and side information.
 uint32_t XingTagOffset(const FrameHeader& header);
+// Where a "VBRI" tag stands, whatever the frame's format.
+constexpr uint32_t kVbriOffset = 36;
 
 // Reads the header-frame tag of a byte-aligned frame; false when the frame
 // is an ordinary one.

@@ -3,6 +3,7 @@
 
 #include "FrameRewrite.h"
 #include "Repacker.h"
+#include "XingHeader.h"
 #include "TestUtil.h"
 
 namespace {
@@ -179,6 +180,41 @@ TEST(Repacker, PlacesDataEarlyStepsUpAndSilencesOnlyWhatIsMissing)
                                data.begin() + static_cast<long>(offsets[i] + lengths[i]),
                                slots.begin() + static_cast<long>(start)))
             << "frame " << i;
+    }
+}
+
+// A first frame that codes nothing lends its slot to the frames behind it,
+// but a reader looks for a header frame's tag there: data that would spell
+// one moves behind the tag's place.
+TEST(Repacker, DataNeverSpellsATagInTheFirstFrame)
+{
+    const FrameHeader h = Mpeg1Stereo();
+    std::vector<uint8_t> frame(417, 0);
+    for (const char* name : {"Xing", "Info", "VBRI"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> data(300, 0x5A);
+        std::memcpy(data.data(), name, 4);
+        Collected out;
+        CRepacker repacker([&](const RepackedFrame& f) {
+            out.frames.push_back(f);
+            out.bytes.emplace_back(f.bytes, f.bytes + f.length);
+            return true;
+        });
+        // Frame 1's data is not in the source: it becomes silent.
+        ASSERT_TRUE(repacker.AddFrame(Input(frame, h, 100, nullptr, 50, 1)));
+        ASSERT_TRUE(repacker.AddFrame(Input(frame, h, 0, data.data(), 300, 2)));
+        ASSERT_TRUE(repacker.Finish());
+        ASSERT_EQ(out.bytes.size(), 2u);
+        EXPECT_TRUE(out.frames[0].silenced);
+        EXPECT_FALSE(IsHeaderFrame(out.bytes[0].data(), 417, h, 0));
+        // Frame 2's data still starts in frame 1's slot, whole.
+        std::vector<uint8_t> stream = out.bytes[0];
+        stream.insert(stream.end(), out.bytes[1].begin(), out.bytes[1].end());
+        const auto walked = Walk(stream);
+        ASSERT_EQ(walked.size(), 2u);
+        const uint32_t mdb = walked[1].side.main_data_begin;
+        EXPECT_EQ(mdb, 381u - 4u);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), stream.begin() + 417 - mdb));
     }
 }
 
