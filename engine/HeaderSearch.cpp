@@ -109,13 +109,23 @@ int SyncToFrame(MpegParser* p)
         // current byte's unread bits again would leave a complete last frame
         // that starts mid-byte waiting for input that never comes.
         const auto remaining = static_cast<int32_t>(static_cast<uint32_t>(p->bufferedEnd - p->streamPosition));
-        if (remaining < static_cast<int32_t>(p->header.frame_bits))
-            return PARSE_NEED_INPUT;
-        if (p->streamPosition == p->expectedPosition)
+        const bool expected = p->streamPosition == p->expectedPosition;
+        if (remaining < static_cast<int32_t>(p->header.frame_bits)) {
+            // At the end of the input a frame that cannot be completed is
+            // the last frame cut short only where the previous one ended;
+            // anywhere else it is a false header (a 1-bit of a tag joining
+            // the sync of the real header behind it), and the search goes
+            // on behind its first bit.
+            if (!p->endOfInput || expected)
+                return PARSE_NEED_INPUT;
+            r = PARSE_CALL_AGAIN;
+        } else if (expected) {
             return PARSE_FRAME_READY;
-        r = CheckSuccessor(p, remaining);
-        if (r != PARSE_CALL_AGAIN)
-            return r;
+        } else {
+            r = CheckSuccessor(p, remaining);
+            if (r != PARSE_CALL_AGAIN)
+                return r;
+        }
     }
     if (r == PARSE_CALL_AGAIN) {
         SkipBits(p->cursor, 1);

@@ -64,10 +64,8 @@ TEST(HeaderSearch, WalksOverWhateverStandsInFront)
         EXPECT_EQ(frames[2].consecutive, 2u);
 
         // A lone frame behind the garbage has no successor to vouch for it
-        // and is still found, unless a 1-bit in front makes it read as a
+        // and is still found, also when a 1-bit in front makes it read as a
         // longer frame that the file cannot complete.
-        if (prefix.back() & 1)
-            continue;
         std::vector<uint8_t> lone = prefix;
         AppendFrames(lone, 1);
         EXPECT_EQ(Positions(Walk(lone)), Expected(prefix.size() * 8, 1));
