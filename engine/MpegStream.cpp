@@ -6,6 +6,7 @@
 #include <new>
 
 #include "MpegParser.h"
+#include "Tags.h"
 
 namespace {
 
@@ -94,6 +95,13 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
         return DropTable();
     }
     m_table->SetPath(path);
+    // An ID3v2 tag is stepped over whole, as players do: the pictures and
+    // other binary frames in it hold bytes that read as frame headers. The
+    // frame right behind it still follows no other frame.
+    uint8_t head[kId3v2HeaderBytes] = {};
+    const bool read = m_file->Read(head, sizeof head) == static_cast<long>(sizeof head);
+    const uint64_t tag = read && m_form == StreamForm::Plain ? Id3v2Length(head) : 0;
+    Reseek(m_parser, m_file.get(), tag < m_file->Size() ? tag : 0);
     ReadInput(m_parser, m_file.get());
     return true;
 }

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kId3v2HeaderBytes = 10;   // also the size of its footer
 constexpr uint8_t kId3v2Unsynchronised = 0x80;
 constexpr uint8_t kId3v2ExtendedHeader = 0x40;
 constexpr uint8_t kId3v2HasFooter = 0x10;

@@ -18,6 +18,8 @@ struct TagSet {
     bool Empty() const { return id3v2.empty() && ape.empty() && id3v1.empty(); }
 };
 
+constexpr uint32_t kId3v2HeaderBytes = 10;  // also the size of its footer
+
 // The whole length of the ID3v2 tag whose 10-byte header `header` is
 // (header, body and footer), 0 when it is none.
 uint64_t Id3v2Length(const uint8_t* header);

@@ -10,18 +10,19 @@
 // seeds, losing only the end of their last frame): an erase, a paste of a
 // range of the document into itself, a fade, or none, over frames picked
 // from them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
-#include "../bench/QuietServices.h"
-#include "../tests/save/FrameWalk.h"
 #include "ByteOrder.h"
-#include "InputFile.h"
 #include "MireltaDoc.h"
 #include "MemoryProfile.h"
+#include "QuietServices.h"
+#include "save/FrameWalk.h"
 
 namespace {
 

@@ -130,6 +130,33 @@ TEST(MpegStream, TaggedFileStartsBehindTheFirstFrame)
     EXPECT_EQ(tagged.frames[0].info.level, clean.frames[1].info.level);
 }
 
+// An ID3v2 tag is stepped over whole: a tiny MP3 inside it (a tag frame may
+// hold any bytes) gives no frames, and the stream behind it is the first
+// frame's successor on, as for any tag.
+TEST(MpegStream, FramesInsideAnId3v2TagAreNotTheStreams)
+{
+    const std::vector<uint8_t> inner = ReadBytes(FixturePath("mpeg25-l3-8000-mono-8k.mp3"));  // 72-byte frames
+    const std::vector<uint8_t> stream = ReadBytes(FixturePath("mpeg1-l3-44100-joint-128k.mp3"));
+    // "ID3" 3.0, no flags, a syncsafe size; a "PRIV" frame holding five of
+    // the inner file's frames.
+    const uint32_t body = 10 + 5 * 72;
+    std::vector<uint8_t> bytes = {'I', 'D', '3', 3, 0, 0, 0, 0, static_cast<uint8_t>(body >> 7),
+                                  static_cast<uint8_t>(body & 0x7F), 'P', 'R', 'I', 'V', 0, 0,
+                                  static_cast<uint8_t>((5 * 72) >> 8), static_cast<uint8_t>(5 * 72), 0, 0};
+    bytes.insert(bytes.end(), inner.begin(), inner.begin() + 5 * 72);
+    const size_t tagBytes = bytes.size();
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    CTempFile file("tagged.mp3", bytes);
+    CRecordingStream tagged, clean;
+    OpenAndScan(tagged, file.Path());
+    OpenAndScan(clean, FixturePath("mpeg1-l3-44100-joint-128k.mp3"));
+    ASSERT_EQ(tagged.frames.size() + 1, clean.frames.size());
+    for (size_t k = 0; k < tagged.frames.size(); ++k) {
+        EXPECT_EQ(tagged.frames[k].info.position, clean.frames[k + 1].info.position + tagBytes * 8) << k;
+        EXPECT_EQ(tagged.frames[k].info.sampleRate, 44100u) << k;
+    }
+}
+
 TEST(MpegStream, LayerIIStreamScansButReportsNothing)
 {
     CRecordingStream s;
