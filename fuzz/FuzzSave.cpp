@@ -70,7 +70,12 @@ void CheckRiffData(const std::vector<uint8_t>& b, uint32_t documentFrames)
 {
     size_t body = 0, size = 0;
     Check(DataChunk(b, body, size), "no data chunk");
-    const OutputWalk w = WalkOutputFrames(b.data(), body + size, body);
+    OutputWalk w = WalkOutputFrames(b.data(), body + size, body);
+    // Decoders look for a header frame's tag in the first frame of a stream
+    // only; further on a frame's slot is reservoir like any other, whatever
+    // bytes the data placed in it happen to spell.
+    for (size_t k = 1; k < w.frames.size(); ++k)
+        w.frames[k].vbrTag = false;
     Check(w.frames.size() == documentFrames, "RIFF: " + std::to_string(w.frames.size()) + " frames written of " +
                                                  std::to_string(documentFrames) + "; " + w.problem);
     Check(body + size - w.end < 4, "RIFF: bytes behind the frames");
