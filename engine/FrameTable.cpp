@@ -33,8 +33,9 @@ void CFrameTable::AppendFrame(const FrameInfo& info)
 {
     const uint32_t n = m_records.Count();
     const uint32_t slot = n % CChunkArray<FrameInfo>::kChunkSlots;
+    // Records are written as they come: a block is not cleared first.
     if (slot == 0)
-        m_blocks.push_back(std::make_unique<FrameInfo[]>(CChunkArray<FrameInfo>::kChunkSlots));
+        m_blocks.push_back(std::make_unique_for_overwrite<FrameInfo[]>(CChunkArray<FrameInfo>::kChunkSlots));
     FrameInfo* record = &m_blocks.back()[slot];
     *record = info;
     m_records.Add(record);
