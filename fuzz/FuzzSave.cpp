@@ -2,9 +2,9 @@
 // in both forms. Whatever the input, a RIFF file's "data" chunk must hold
 // whole Layer III frames and nothing else (up to 3 zero bytes of rounding),
 // one per document frame, each frame's main data within the bytes its
-// main_data_begin and slots give it; and both saved files must open again
-// with the document's frames (the plain one may begin with a header frame
-// of its own).
+// main_data_begin and slots give it; the RIFF file must open again with the
+// document's frames, the plain one with every frame it holds but the one
+// that follows no other frame.
 //
 // The last four input bytes choose the edit (so that whole files serve as
 // seeds, losing only the end of their last frame): an erase, a paste of a
@@ -23,6 +23,7 @@
 #include "MemoryProfile.h"
 #include "QuietServices.h"
 #include "save/FrameWalk.h"
+#include "Tags.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ bool DataChunk(const std::vector<uint8_t>& b, size_t& body, size_t& size)
     return false;
 }
 
-void CheckRiffData(const std::vector<uint8_t>& b, uint32_t documentFrames)
+// Returns whether the first frame is a header frame (the document's first
+// frame is one).
+bool CheckRiffData(const std::vector<uint8_t>& b, uint32_t documentFrames)
 {
     size_t body = 0, size = 0;
     Check(DataChunk(b, body, size), "no data chunk");
@@ -83,6 +86,25 @@ void CheckRiffData(const std::vector<uint8_t>& b, uint32_t documentFrames)
         Check(b[k] == 0, "RIFF: bytes behind the frames");
     const std::string problem = ReservoirProblem(w);
     Check(problem.empty(), "RIFF: " + problem);
+    return w.frames[0].vbrTag;
+}
+
+// A plain file opens with every frame but one that follows no other frame:
+// behind an ID3v2 tag that must be a header frame (ours, or the document's
+// first frame rebuilt as one), never a frame of sound; at byte 0 a frame is
+// reported like any other.
+void CheckPlainFile(const std::vector<uint8_t>& b, uint32_t documentFrames, bool firstIsHeader, uint32_t reopened)
+{
+    const uint64_t tag = b.size() >= kId3v2HeaderBytes ? Id3v2Length(b.data()) : 0;
+    const std::string counts = std::to_string(reopened) + " frames of " + std::to_string(documentFrames);
+    if (tag == 0) {
+        Check(reopened == documentFrames || reopened == documentFrames + 1, "plain file reopens with " + counts);
+        return;
+    }
+    WalkedOutputFrame first;
+    Check(tag < b.size() && ReadOutputFrame(b.data(), b.size(), tag, first) && first.vbrTag,
+          "no header frame behind the ID3v2 tag");
+    Check(reopened == documentFrames - (firstIsHeader ? 1 : 0), "tagged plain file reopens with " + counts);
 }
 
 uint32_t FramesWhenOpened(CQuietServices& services, CProfile& profile, const std::string& path)
@@ -145,13 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t frames = doc.GetFrameCount();
 
     Check(doc.SaveDocument(riff, OutputKind::RiffBitstream, false), "RIFF save failed");
-    CheckRiffData(ReadAll(riff), frames);
+    const bool firstIsHeader = CheckRiffData(ReadAll(riff), frames);
     Check(FramesWhenOpened(services, profile, riff) == frames, "RIFF file reopens with other frames");
 
     Check(doc.SaveDocument(raw, OutputKind::RawBitstream, false), "plain save failed");
-    const uint32_t reopened = FramesWhenOpened(services, profile, raw);
-    Check(reopened == frames || reopened == frames + 1,
-          "plain file reopens with " + std::to_string(reopened) + " frames of " + std::to_string(frames));
+    CheckPlainFile(ReadAll(raw), frames, firstIsHeader, FramesWhenOpened(services, profile, raw));
     std::remove(raw.c_str());
     std::remove(riff.c_str());
     return 0;
