@@ -60,7 +60,7 @@ bool CHeaderFrameWriter::StartHeader(const FrameHeader& like, const XingHeader& 
     m_source = source;
     m_hasHeader = true;
     m_frame.assign(m_header.frame_bits / 8u, 0);
-    m_counter.Begin(static_cast<uint32_t>(m_frame.size()), audioFrames);
+    m_counter.Begin(static_cast<uint32_t>(m_frame.size()), audioFrames, source.hasLame);
     // A complete frame already, so that the reserved place holds a frame
     // even before the figures are known.
     BuildXingFrame(m_header, m_source, m_counter.Figures(0, 0), m_frame.data());

@@ -158,9 +158,10 @@ void BuildXingFrame(const FrameHeader& header, const XingHeader& source, const X
     PutBe16(lame + kLameTagCrc, LameCrc16(frame, tagCrcAt));
 }
 
-void CXingCounter::Begin(uint32_t headerFrameBytes, uint32_t audioFrames)
+void CXingCounter::Begin(uint32_t headerFrameBytes, uint32_t audioFrames, bool musicCrc)
 {
     *this = CXingCounter{};
+    m_musicCrc = musicCrc;
     m_expected = audioFrames;
     m_bytes = headerFrameBytes;
 }
@@ -173,7 +174,8 @@ void CXingCounter::AddFrame(const uint8_t* bytes, uint32_t length, uint16_t bitr
     if (m_frames > 0 && bitrateIndex != m_bitrateIndex)
         m_variable = true;
     m_bitrateIndex = bitrateIndex;
-    m_crc = LameCrc16(bytes, length, m_crc);
+    if (m_musicCrc)
+        m_crc = LameCrc16(bytes, length, m_crc);
     m_bytes += length;
     ++m_frames;
 }

@@ -73,7 +73,9 @@ class CXingCounter {
 public:
     // `audioFrames`: how many frames will follow the header frame, which
     // places the seek table's points.
-    void Begin(uint32_t headerFrameBytes, uint32_t audioFrames);
+    // `musicCrc`: the header frame carries an encoder extension, whose CRC
+    // over every audio byte is then kept; other header frames have none.
+    void Begin(uint32_t headerFrameBytes, uint32_t audioFrames, bool musicCrc);
     void AddFrame(const uint8_t* bytes, uint32_t length, uint16_t bitrateIndex);
     XingFigures Figures(uint16_t encoderDelay, uint16_t padding) const;
     bool Varies() const { return m_variable; }
@@ -83,6 +85,7 @@ private:
     uint32_t m_frames = 0;
     uint64_t m_bytes = 0;
     uint16_t m_crc = 0;
+    bool m_musicCrc = false;
     uint16_t m_bitrateIndex = 0;
     bool m_variable = false;
     uint32_t m_points = 0;  // seek-table points placed so far
