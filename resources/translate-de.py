@@ -5,6 +5,8 @@ Run after lupdate has added new source texts:
     /usr/lib/qt6/bin/lupdate -no-obsolete -locations none shell view -ts resources/mirelta_de.ts
     resources/translate-de.py
 Texts without a German entry stay "unfinished" and show in English.
+Besides the table below, every resources/de/*.py that defines a GERMAN table
+of the same form adds its texts (one file per feature, merged by context).
 """
 import sys
 import xml.etree.ElementTree as ET
@@ -179,12 +181,23 @@ GERMAN = {
 }
 
 
+def merged_tables():
+    tables = {context: dict(texts) for context, texts in GERMAN.items()}
+    for extra in sorted(Path(__file__).with_name("de").glob("*.py")):
+        scope = {}
+        exec(compile(extra.read_text(encoding="utf-8"), str(extra), "exec"), scope)
+        for context, texts in scope["GERMAN"].items():
+            tables.setdefault(context, {}).update(texts)
+    return tables
+
+
 def main():
     path = Path(__file__).with_name("mirelta_de.ts")
+    german = merged_tables()
     tree = ET.parse(path)
     missing = 0
     for context in tree.getroot().findall("context"):
-        table = GERMAN.get(context.find("name").text, {})
+        table = german.get(context.find("name").text, {})
         for message in context.findall("message"):
             source = message.find("source").text
             translation = message.find("translation")
