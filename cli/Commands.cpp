@@ -326,6 +326,7 @@ void PrintUsage(std::FILE* out)
                  "\n"
                  "Options:\n"
                  "  -h, --help  show this help, or a command's help after its name\n"
+                 "  --version   print the version and exit\n"
                  "\n"
                  "Exit status: 0 on success; 1 when a file cannot be read or written, has a\n"
                  "bad format, or would be replaced or lose its markers without --force; 2 when\n"

@@ -16,6 +16,10 @@ int main(int argc, char** argv)
         PrintUsage(stdout);
         return FinishOutput(kExitOk);
     }
+    if (first == "--version") {
+        std::printf("%s %s\n", kProgramName, MIRELTA_VERSION);
+        return FinishOutput(kExitOk);
+    }
     if (first.size() > 1 && first.front() == '-') {
         std::fprintf(stderr, "%s: unknown option '%s'\nTry '%s --help'.\n", kProgramName, argv[1], kProgramName);
         return kExitUsage;

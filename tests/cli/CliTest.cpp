@@ -685,6 +685,7 @@ TEST(Cli, ExitCodesAndMessages)
         {"no arguments", {}, 2, "", "Usage: mirelta-cli", false},
         {"--help", {"--help"}, 0, "Usage: mirelta-cli", "", true},
         {"-h", {"-h"}, 0, "frames", "", true},
+        {"--version", {"--version"}, 0, std::string("mirelta-cli ") + MIRELTA_VERSION + "\n", "", true},
         {"info --help", {"info", "--help"}, 0, "Usage: mirelta-cli info FILE", "", true},
         {"frames -h", {"frames", "-h"}, 0, "Usage: mirelta-cli frames FILE", "", true},
         {"help after the file", {"info", good, "--help"}, 0, "Usage: mirelta-cli info", "", true},
