@@ -66,10 +66,18 @@
        mirelta -p FILE            print FILE and end
        mirelta -pt FILE PRINTER   print FILE on PRINTER and end
        mirelta -Unregister        remove the settings profile and end
+       mirelta --version          print the version and end
 Opens MPEG Layer 3 audio files (.mp3, .l3, .wav, .rif). When the editor
 already runs for this user, the files open in its window.
 </source>
-            <translation type="unfinished" />
+            <translation>Aufruf: mirelta [DATEI...]
+        mirelta -p DATEI            DATEI drucken und beenden
+        mirelta -pt DATEI DRUCKER   DATEI auf DRUCKER drucken und beenden
+        mirelta -Unregister         das Einstellungsprofil entfernen und beenden
+        mirelta --version           die Version ausgeben und beenden
+Öffnet MPEG-Layer-3-Audiodateien (.mp3, .l3, .wav, .rif). Läuft der Editor
+für diesen Benutzer schon, öffnen sich die Dateien in seinem Fenster.
+</translation>
         </message>
     </context>
     <context>
