@@ -51,13 +51,15 @@ _mirelta_cli()
                    value = (i == NF || $(i + 1) ~ /^-/ || $(i + 1) !~ /^[A-Z]/) ? "" : $(i + 1)
                    print $i, value } }')
 
-    # The value of an option: a file where it names one, nothing otherwise.
+    # The value of an option: audio files for FILE..., any file for other
+    # names of files and folders (OUT, CUE_FILE, DIR...), nothing for
+    # positions and numbers.
     local option value
     while read -r option value; do
         [[ $option == "$prev" && -n $value ]] || continue
         case $value in
-            OUT) _mirelta_cli_files "$cur" "" ;;
             FILE*) _mirelta_cli_files "$cur" "$audio" ;;
+            OUT* | *FILE* | *DIR* | *PATH*) _mirelta_cli_files "$cur" "" ;;
         esac
         return
     done <<<"$options"
