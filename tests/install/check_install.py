@@ -220,7 +220,7 @@ def desktop_entry(path):
     return entry
 
 
-def check_desktop_files(root, version):
+def check_desktop_files(root, source, version):
     desktop = root / f"share/applications/{APP_ID}.desktop"
     metainfo = root / f"share/metainfo/{APP_ID}.metainfo.xml"
     if check(desktop.is_file(), "the desktop entry is installed"):
@@ -241,6 +241,10 @@ def check_desktop_files(root, version):
         check(f'<release version="{version}"' in text, f"the AppStream release is version {version}")
         check("<binary>mirelta-cli</binary>" in text and "<binary>mirelta</binary>" in text,
               "the AppStream metadata provides both programs")
+        images = re.findall(r"<image>[^<]*/([^/<]+)</image>", text)
+        missing = [i for i in images if not (Path(source) / "dist/screenshots" / i).is_file()]
+        check(images and not missing, f"the screenshots named in the AppStream metadata are in dist/screenshots "
+              f"({' '.join(images)})")
 
 
 def check_completion(root, cli_dir, fixtures):
@@ -372,7 +376,7 @@ def main_tree(build, source, version):
         usage = run([str(root / "bin/mirelta"), "--help"], env=env).stdout
         check_manuals(root, str(root / "bin/mirelta-cli"), usage)
         check_icons(root, work)
-        check_desktop_files(root, version)
+        check_desktop_files(root, source, version)
         check_completion(root, root / "bin", Path(source) / "tests/fixtures")
         hidden_build_run(build, source, version, root)
     finally:
