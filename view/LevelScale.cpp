@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "MireltaView.h"
@@ -32,6 +33,32 @@ int32_t CLevelScale::LevelAt(int y) const
     return m_bottomValue + static_cast<int32_t>(static_cast<double>(h - y) / h * (m_topValue - m_bottomValue));
 }
 
+QRect CLevelScale::HandleRect(int y)
+{
+    return QRect(kHandleX, y - 6, kHandleWidth, kHandleHeight);
+}
+
+QImage CLevelScale::HandleImage(bool upper)
+{
+    QImage image(kHandleWidth, kHandleHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QColor grey(192, 192, 192);
+    const QColor tip = upper ? QColor(0, 255, 0) : QColor(255, 0, 0);
+    // Drawn as the upper handle; the lower one is the same rows upside down.
+    auto row = [&](int y) { return upper ? y : kHandleHeight - 1 - y; };
+    for (int y = 0; y < 2; ++y)
+        for (int x = 1; x <= 7; ++x)
+            image.setPixelColor(x, row(y), grey);
+    // The arrowhead: columns 1..7 at row 4, narrowing by one column on
+    // each side every two rows, to the tip in column 4 at row 10.
+    for (int y = 4; y <= 10; ++y) {
+        const int inset = (y - 4) / 2;
+        for (int x = 1 + inset; x <= 7 - inset; ++x)
+            image.setPixelColor(x, row(y), tip);
+    }
+    return image;
+}
+
 void CLevelScale::SetUpperHandle(int y)
 {
     m_upperY = y;
@@ -51,6 +78,43 @@ void CLevelScale::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     DrawScale(painter);
+    static const QImage upper = HandleImage(true);
+    static const QImage lower = HandleImage(false);
+    painter.drawImage(UpperHandleRect().topLeft(), upper);
+    painter.drawImage(LowerHandleRect().topLeft(), lower);
+}
+
+void CLevelScale::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_dragState != 0)
+        return;
+    const QPoint p = event->position().toPoint();
+    // The lower handle lies above the upper one where they overlap.
+    if (LowerHandleRect().contains(p)) {
+        m_dragState = 2;
+        m_dragOffset = p.y() - LowerHandleRect().top() - 6;
+    } else if (UpperHandleRect().contains(p)) {
+        m_dragState = 1;
+        m_dragOffset = p.y() - UpperHandleRect().top() - 6;
+    }
+}
+
+void CLevelScale::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    // Outside the strip nothing moves, so a handle stops at the ends.
+    if (m_dragState == 0 || !rect().contains(p))
+        return;
+    if (m_dragState == 1)
+        m_owner->SetUpperLevel(p.y() - m_dragOffset);
+    else
+        m_owner->SetLowerLevel(p.y() - m_dragOffset);
+}
+
+void CLevelScale::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragState = 0;
 }
 
 void CLevelScale::DrawScale(QPainter& painter)
