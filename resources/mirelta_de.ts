@@ -687,7 +687,7 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
         </message>
         <message>
             <source>&amp;About...</source>
-            <translation>&amp;Info...</translation>
+            <translation>I&amp;nfo...</translation>
         </message>
         <message>
             <source>Display program information, version number and copyright</source>

@@ -39,8 +39,8 @@ shoot() {  # WINDOW-ID FILE
 
 for lang in en de; do
     case $lang in
-        en) locale=en_US.UTF-8; config=Configuration; about=Info; help_key=h; about_key=a ;;
-        de) locale=de_DE.UTF-8; config=Konfiguration; about=Info; help_key=h; about_key=i ;;
+        en) locale=en_US.UTF-8; config=Configuration; about=Info; file_key=f; help_key=h; about_key=a ;;
+        de) locale=de_DE.UTF-8; config=Konfiguration; about=Info; file_key=d; help_key=h; about_key=n ;;
     esac
     out=$root/resources/help/$lang/images
     mkdir -p "$out"
@@ -54,23 +54,26 @@ for lang in en de; do
     xdotool windowmove --sync "$main" 0 0
     xdotool windowfocus --sync "$main"
     sleep 1
-    # A selection: a drag over the bars, left of the middle of the wave area.
+    # Four pixels a frame, and a selection dragged over the bars.
+    xdotool key --clearmodifiers ctrl+Right ctrl+Right
+    sleep 0.5
     geometry=$(xdotool getwindowgeometry --shell "$main")
     eval "$geometry"
-    xdotool mousemove --sync $((X + 260)) $((Y + 400)) mousedown 1 \
-        mousemove --sync $((X + 330)) $((Y + 400)) mousemove --sync $((X + 400)) $((Y + 400)) mouseup 1
+    xdotool mousemove --sync $((X + 200)) $((Y + 400)) mousedown 1 \
+        mousemove --sync $((X + 260)) $((Y + 400)) mousemove --sync $((X + 320)) $((Y + 400)) mouseup 1
     xdotool mousemove --sync $((X + 700)) $((Y + 590))
     sleep 0.5
     shoot "$main" "$out/window.png"
 
     # File > Configuration...: the ninth command of the File menu.
-    xdotool key --clearmodifiers alt+f
+    xdotool key --clearmodifiers "alt+$file_key"
     sleep 0.5
     xdotool key --clearmodifiers Down Down Down Down Down Down Down Down Return
     dialog=$(wait_window "^$config\$")
     sleep 0.5
     shoot "$dialog" "$out/config.png"
-    xdotool key --window "$dialog" Escape
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --clearmodifiers Escape
     sleep 0.5
 
     xdotool windowfocus --sync "$main"
@@ -80,7 +83,8 @@ for lang in en de; do
     box=$(wait_window "^$about\$")
     sleep 0.5
     shoot "$box" "$out/about.png"
-    xdotool key --window "$box" Escape
+    xdotool windowfocus --sync "$box"
+    xdotool key --clearmodifiers Escape
     sleep 0.3
     kill "$pid"
     wait "$pid" || true

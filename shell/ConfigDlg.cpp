@@ -5,13 +5,16 @@
 #include <string>
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 #include "DialogUnits.h"
 #include "Profile.h"
@@ -81,29 +84,41 @@ CConfigDlg::CConfigDlg(CProfile& profile, CWaveOut& output, QWidget* parent)
 {
     setObjectName(QStringLiteral("ConfigDlg"));
     setWindowTitle(tr("Configuration"));
-    const CDialogUnits du(font());
 
+    // Laid out by the texts' sizes, so that the longer German texts fit;
+    // never smaller than 154 x 111 dialog units.
     auto* deviceGroup = new QGroupBox(tr("Audio output device"), this);
-    deviceGroup->setGeometry(du.Rect(7, 4, 140, 30));
-    m_devices = new QComboBox(this);
+    m_devices = new QComboBox(deviceGroup);
     m_devices->setObjectName(QStringLiteral("DeviceList"));
-    m_devices->setGeometry(du.Rect(14, 15, 126, 13));
     m_devices->addItem(tr("first available device"));
+    (new QVBoxLayout(deviceGroup))->addWidget(m_devices);
 
-    m_leadIn = AddField(IDC_LEAD_IN, 7, 38, QT_TR_NOOP("Lead IN duration"), QT_TR_NOOP("frames"), 136);
-    m_leadOut = AddField(IDC_LEAD_OUT, 79, 38, QT_TR_NOOP("Lead OUT duration"), QT_TR_NOOP("frames"), 137);
-    m_depth = AddField(IDC_FADE_DEPTH, 7, 73, QT_TR_NOOP("Fade depth"), "%", 135);
+    QGroupBox* leadIn = AddField(m_leadIn, IDC_LEAD_IN, QT_TR_NOOP("Lead IN duration"), QT_TR_NOOP("frames"), 136);
+    QGroupBox* leadOut =
+        AddField(m_leadOut, IDC_LEAD_OUT, QT_TR_NOOP("Lead OUT duration"), QT_TR_NOOP("frames"), 137);
+    QGroupBox* depth = AddField(m_depth, IDC_FADE_DEPTH, QT_TR_NOOP("Fade depth"), "%", 135);
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("OkButton"));
-    ok->setGeometry(du.Rect(88, 76, 52, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(du.Rect(88, 93, 52, 14));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(du.X(154), du.Y(111));
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(deviceGroup, 0, 0, 1, 2);
+    grid->addWidget(leadIn, 1, 0);
+    grid->addWidget(leadOut, 1, 1);
+    grid->addWidget(depth, 2, 0);
+    grid->addLayout(buttons, 2, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    const CDialogUnits du(font());
+    setMinimumSize(du.X(154), du.Y(111));
 
     // What the dialog shows when it opens.
     m_depth->setText(QString::number(m_profile.GetInt(kSettings, "Fade depth", 2)));
@@ -114,24 +129,26 @@ CConfigDlg::CConfigDlg(CProfile& profile, CWaveOut& output, QWidget* parent)
     m_devices->setCurrentIndex(chosen >= 0 && chosen < m_devices->count() ? chosen : -1);
 }
 
-QLineEdit* CConfigDlg::AddField(int id, int x, int y, const char* group, const char* unit, int iconId)
+QGroupBox* CConfigDlg::AddField(QLineEdit*& field, int id, const char* group, const char* unit, int iconId)
 {
     const CDialogUnits du(font());
     auto* box = new QGroupBox(tr(group), this);
-    box->setGeometry(du.Rect(x, y, 68, 31));
-    auto* picture = new QLabel(this);
-    picture->setPixmap(Icon(iconId).pixmap(QSize(du.X(14), du.Y(14)).boundedTo(QSize(32, 32))));
-    picture->setGeometry(du.Rect(x + 5, y + 11, 14, 14));
-    auto* field = new QLineEdit(this);
+    auto* picture = new QLabel(box);
+    picture->setPixmap(Icon(iconId).pixmap(QSize(24, 24)));
+    field = new QLineEdit(box);
     field->setObjectName(QStringLiteral("Field%1").arg(id));
-    field->setGeometry(du.Rect(x + 21, y + 12, 24, 12));
+    field->setFixedWidth(du.X(28));
     // Digits only, as many as the field shows without scrolling.
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     const int digitWidth = std::max(1, field->fontMetrics().horizontalAdvance(QLatin1Char('0')));
-    field->setMaxLength(std::max(1, (field->width() - 8) / digitWidth));
-    auto* label = new QLabel(tr(unit), this);
-    label->setGeometry(du.Rect(x + 47, y + 14, 20, 9));
-    return field;
+    field->setMaxLength(std::max(1, (field->width() - 10) / digitWidth));
+    auto* label = new QLabel(tr(unit), box);
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(picture);
+    row->addWidget(field);
+    row->addWidget(label);
+    row->addStretch();
+    return box;
 }
 
 QLineEdit* CConfigDlg::Field(int id) const

@@ -12,6 +12,7 @@
 class CProfile;
 class CWaveOut;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 
 class CConfigDlg : public QDialog {
@@ -34,7 +35,7 @@ public:
 
 private:
     void FillDevices();
-    QLineEdit* AddField(int id, int x, int y, const char* group, const char* unit, int iconId);
+    QGroupBox* AddField(QLineEdit*& field, int id, const char* group, const char* unit, int iconId);
 
     CProfile& m_profile;
     CWaveOut& m_output;

@@ -15,6 +15,8 @@ GERMAN = {
         "Cancel": "Abbruch",
     },
     "CAboutDlg": {"Info": "Info"},
+    # "&Inhalt" already answers to I in the Help menu.
+    "Help": {"&About...": "I&nfo..."},
     "CTitlePicture": {
         "Edits MP3 files frame by frame, without re-encoding":
         "Bearbeitet MP3-Dateien Frame für Frame, ohne neu zu kodieren",

@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -160,11 +162,12 @@ struct FakeDesktop {
 
     explicit FakeDesktop(const QStringList& helpers)
     {
+        const QString mv = QStandardPaths::findExecutable("mv");
         for (const QString& name : helpers) {
             QFile script(dir.filePath(name));
             script.open(QIODevice::WriteOnly);
-            script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.args.tmp'\nmv '%1.args.tmp' '%1.args'\n")
-                             .arg(dir.filePath(name))
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.args.tmp'\n'%2' '%1.args.tmp' '%1.args'\n")
+                             .arg(dir.filePath(name), mv)
                              .toUtf8());
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,7 +44,7 @@ QString Read(const QString& path)
 std::set<QString> Ids(const QString& html)
 {
     std::set<QString> ids;
-    static const QRegularExpression id(R"( id="([^"]+)")");
+    static const QRegularExpression id(R"re( id="([^"]+)")re");
     for (auto it = id.globalMatch(html); it.hasNext();)
         ids.insert(it.next().captured(1));
     return ids;
@@ -161,7 +162,8 @@ TEST(Help, ContentsIndexAndSearch)
 
 TEST(Help, F1OnAHighlightedMenuItemOpensItsPage)
 {
-    AppRig rig;
+    // With a document, so that the Edit commands can be highlighted.
+    AppRig rig({QString::fromStdString(std::string(MIRELTA_FIXTURE_DIR) + "/mpeg1-l3-44100-joint-128k.mp3")});
     ASSERT_TRUE(rig.started);
     const struct {
         const char* menu;
@@ -184,7 +186,7 @@ TEST(Help, F1OnAHighlightedMenuItemOpensItsPage)
         CHelpWindow* help = rig.Frame().HelpWindow();
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->isVisible());
-        EXPECT_EQ(help->CurrentPage(), c.page);
+        EXPECT_EQ(help->CurrentPage(), QString(c.page)) << c.menu;
     }
     EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join('|').toStdString();
 }

@@ -2,7 +2,8 @@
 # The German window as a person sees it, on a virtual X display: the File
 # menu opens with its German mnemonic (Alt+D, "Datei") and leads to the
 # dialog titled "Konfiguration"; Help > WWW > Brimvale, with no web browser
-# to start, says so in German (the message box's text, copied with Ctrl+C).
+# to start, says so in German (the message box's text, selected with the
+# mouse and read from the X selection).
 #
 #   german-end-to-end.sh MIRELTA FIXTURE_DIR WORK_DIR
 #
@@ -66,7 +67,8 @@ xdotool key --clearmodifiers Down Down Down Down Down Down Down Down Return
 dialog=$(wait_window "^Konfiguration\$") || fail "no window titled 'Konfiguration'"
 import -window "$dialog" "$work/config.png"
 echo "german-end-to-end: the configuration dialog is titled 'Konfiguration'"
-xdotool key --window "$dialog" Escape
+xdotool windowfocus --sync "$dialog"
+xdotool key --clearmodifiers Escape
 sleep 0.5
 
 # Hilfe > WWW > Brimvale: the message that no browser could be started.
@@ -81,11 +83,14 @@ box=$(wait_window "^Mirelta\$") || fail "no message box"
 xdotool windowfocus --sync "$box"
 sleep 0.5
 import -window "$box" "$work/message.png"
-xdotool key --clearmodifiers ctrl+c
+# The text is selectable: a drag over it puts it into the X selection.
+eval "$(xdotool getwindowgeometry --shell "$box")"
+xdotool mousemove --sync $((X + 66)) $((Y + 16)) mousedown 1 mousemove --sync $((X + 200)) $((Y + 30)) \
+    mousemove --sync $((X + WIDTH - 60)) $((Y + 48)) mouseup 1
 sleep 0.3
-text=$(xclip -o -selection clipboard 2>/dev/null || true)
+text=$(xclip -o -selection primary 2>/dev/null || true)
 echo "german-end-to-end: message box: $text"
-[[ "$text" == *"Es konnte kein Webbrowser gestartet werden"* ]] || fail "the message box is not German: '$text'"
+[[ "$text" == *"kein Webbrowser gestartet werden"* ]] || fail "the message box is not German: '$text'"
 xdotool key --clearmodifiers Return
 sleep 0.3
 kill "$pid"
