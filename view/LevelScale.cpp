@@ -131,9 +131,14 @@ void CLevelScale::DrawScale(QPainter& painter)
         painter.drawLine(r - 4, y, r - 1, y);
         const double share = static_cast<double>(y) / b;
         const auto label = static_cast<int32_t>(m_upperValue - share * (m_upperValue - m_lowerValue));
-        // Not clipped to the box: a label wider than it shows in full.
-        painter.drawText(QRect(r - 30, y - 4, 24, 20),
-                         Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                         QString::asprintf("%+5d", label));
+        // A label wider than its 24-pixel box is narrowed to fit, so that
+        // it never runs under the handles left of the box.
+        const QString text = QString::asprintf("%+5d", label).trimmed();
+        const int wide = std::max(24, painter.fontMetrics().horizontalAdvance(text));
+        painter.save();
+        painter.translate(r - 6, y - 4);
+        painter.scale(24.0 / wide, 1.0);
+        painter.drawText(QRectF(-wide, 0, wide, 20), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text);
+        painter.restore();
     }
 }

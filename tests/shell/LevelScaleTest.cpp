@@ -102,6 +102,8 @@ TEST(LevelScale, PaintsHandlesTicksAndNineLabels)
     // A label beside every tick: white text in its box left of the tick.
     for (int y = 0; y < 180; y += 20)
         EXPECT_TRUE(AnyPixel(img, QRect(20, y - 4, 24, 20), QColor(Qt::white))) << "label at " << y;
+    // No label runs under the handles' column.
+    EXPECT_FALSE(AnyPixel(img, QRect(0, 0, 18, 180), QColor(Qt::white)));
 }
 
 TEST(LevelScale, DraggingTheUpperHandleKeepsTheGrabPointAndRepaintsTheBars)
