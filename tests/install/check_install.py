@@ -296,6 +296,8 @@ def run_programs(root, build, source, version):
     german = run([editor, "--help"], env=dict(env, LANG="de_DE.UTF-8")).stdout
     check(german.startswith("Aufruf: mirelta"), "mirelta --help in German under a German locale (its translations)")
 
+    check_window(editor, fixtures, work)
+
     # Started from the desktop entry, twice: the second start hands its file
     # to the first and ends.
     entry = desktop_entry(root / f"share/applications/{APP_ID}.desktop")
@@ -330,6 +332,42 @@ def run_programs(root, build, source, version):
             first.kill()
             first.wait()
         shutil.rmtree(work, ignore_errors=True)
+
+
+# On a virtual display under a German locale: F1 in the main window opens
+# the manual's window, titled in German. Both the translations and the
+# manual must be found beside the installed program for that.
+WINDOW_SCRIPT = r'''
+wait_window() {
+    for _ in $(seq 1 150); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+"$0" "$1" >"$2/window.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+main=$(wait_window "^Mirelta - ") || { echo "no main window: $(cat "$2/window.log")"; exit 1; }
+xdotool windowfocus --sync "$main"
+sleep 0.5
+xdotool key F1
+wait_window "^Mirelta-Hilfe$" >/dev/null || { echo "no window titled Mirelta-Hilfe"; exit 1; }
+'''
+
+
+def check_window(editor, fixtures, work):
+    if shutil.which("xvfb-run") is None or shutil.which("xdotool") is None:
+        print("xvfb-run or xdotool missing: the window check is left out (scripts/setup.sh installs them)")
+        return
+    env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "MIRELTA_DATA_DIR", "LANGUAGE")}
+    env.update(LANG="de_DE.UTF-8", LC_ALL="de_DE.UTF-8", MIRELTA_SPLASH_MS="0",
+               XDG_CONFIG_HOME=str(work / "config"), XDG_RUNTIME_DIR=str(work / "runtime"))
+    r = run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", WINDOW_SCRIPT, editor,
+             str(fixtures / FIXTURE), str(work)], env=env, timeout=120)
+    check(r.returncode == 0, "under a German locale F1 opens the installed manual in a window titled Mirelta-Hilfe" +
+          ("" if r.returncode == 0 else f": {r.stdout}{r.stderr}"))
 
 
 # ------------------------------------------------------------------ main
