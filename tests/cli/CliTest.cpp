@@ -1798,8 +1798,8 @@ TEST(Cli, EditRefusalsAndErrors)
         {"OUT exists", {"edit", kClean, "--erase", "0-0", "-o", existing}, 1, existing + " already exists"},
         {"OUT exists, join", {"join", kClean, kClean, "-o", existing}, 1, existing + " already exists"},
         {"markers in a plain stream", {"edit", kClean, "--marker", "3", "-o", "OUT"}, 1,
-         "mpeg1-l3-44100-joint-128k.mp3 contains markers.\nIf you save in plain MPEG, they will be lost!\nOk to "
-         "continue?\n"},
+         "not saved: the document has 1 markers, which a plain stream cannot hold; --riff keeps them, --force "
+         "drops them"},
         {"nothing left", {"edit", kClean, "--erase", "0-40", "-o", "OUT"}, 1, "no frames are left"},
         {"nothing left, by time", {"edit", kClean, "--keep", "0-1", "--erase", "0s-0.030s", "-o", "OUT"}, 1,
          "no frames are left"},

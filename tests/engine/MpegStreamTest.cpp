@@ -267,8 +267,10 @@ TEST(MpegStream, MarksFollowTheRecordsOnly)
     EXPECT_TRUE(r.opened);
     EXPECT_TRUE(r.marks.empty());
 
-    // More than 100 records: the first 10800 bytes are delivered.
-    std::vector<uint8_t> many(120 * 108);
+    // More than 1000 records: the first 108000 bytes are delivered, and the
+    // stream says that there was more.
+    EXPECT_FALSE(s.MarksCut());
+    std::vector<uint8_t> many(1020 * 108);
     for (size_t i = 0; i < many.size(); ++i)
         many[i] = static_cast<uint8_t>(i);
     CTempFile big("m.wav", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"syn1", syn1}, {"mark", many}}));
@@ -276,6 +278,7 @@ TEST(MpegStream, MarksFollowTheRecordsOnly)
     const auto rb = OpenAndScan(t, big.Path());
     ASSERT_EQ(rb.marks.size(), kMarkBufferBytes);
     EXPECT_TRUE(std::equal(rb.marks.begin(), rb.marks.end(), many.begin()));
+    EXPECT_TRUE(t.MarksCut());
 }
 
 TEST(MpegStream, RiffMpegIsParsedAndKeepsItsMarks)
