@@ -332,6 +332,9 @@ std::string MakeTemporary(const std::string& path, int& error)
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (fd < 0)
         return "";
+    // A umask such as 0277 leaves the file unwritable even to its maker,
+    // who opens it again for writing.
+    fchmod(fd, S_IRUSR | S_IWUSR);
     close(fd);
     return name;
 }
@@ -351,11 +354,13 @@ mode_t TargetMode(const std::string& path)
 
 // Anything but a regular file or a symbolic link (which the rename
 // replaces, not what it points to) is refused: a device or a FIFO would be
-// replaced by a plain file.
-bool ReplaceableTarget(const std::string& path)
+// replaced by a plain file. Returns why, or "".
+std::string UnreplaceableTarget(const std::string& path)
 {
     struct stat st;
-    return lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+    if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+        return "";
+    return S_ISDIR(st.st_mode) ? Reason(EISDIR) : "not a regular file; only regular files are replaced";
 }
 
 bool SyncFile(const std::string& path)
@@ -400,10 +405,9 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& path, bool r
 WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind)
 {
     WriteReport report;
-    if (!ReplaceableTarget(path)) {
-        report.error = "not a regular file; only regular files are replaced";
+    report.error = UnreplaceableTarget(path);
+    if (!report.error.empty())
         return report;
-    }
     int error = 0;
     const mode_t mode = TargetMode(path);
     const std::string temporary = MakeTemporary(path, error);

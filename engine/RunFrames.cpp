@@ -87,15 +87,19 @@ RunStep ParseRunFrame(MpegParser* p, CInputFile& input, const CFrameTable& table
         if (expected < p->framePosition)
             return RunStep::Missing;
         walk.holding = false;
-    } else if (expected < p->streamPosition) {
+    } else if (walk.searched && expected < p->streamPosition) {
         // Inside a frame already read or bytes already searched: going
         // back for every such record would read the damage over and over.
         return RunStep::Missing;
     }
-    // Far ahead of the parser: the bytes between are not walked.
-    const uint64_t preRoll = PreRollStart(table, index);
-    if (preRoll * 8 > p->streamPosition)
-        Reseek(p, &input, preRoll);
+    // Reading starts where the first record searched for wants it (the
+    // run's own first record may have been a damaged one); after that it
+    // only skips ahead, over more than a pre-roll's bytes, which a damaged
+    // stretch between two good records would otherwise cost.
+    const uint64_t preRoll = PreRollStart(table, index) * 8;
+    if (walk.searched ? preRoll > p->streamPosition + kPreRollBytes * 8 : preRoll != p->streamPosition)
+        Reseek(p, &input, preRoll / 8);
+    walk.searched = true;
     // The run's first record may itself be the damaged one, and its bound
     // would then hold back every frame before it.
     if (p->rangeFrom > expected)

@@ -35,6 +35,8 @@ enum class RunStep {
 struct RunWalk {
     // The parser holds a frame it found beyond the position it looked for.
     bool holding = false;
+    // A record was searched for: the parser stands behind what it read.
+    bool searched = false;
 };
 
 // Parses on to the Layer III frame that record `index` of `table` places.

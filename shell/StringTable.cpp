@@ -18,6 +18,18 @@ const char* const kPatterns[] = {
     QT_TRANSLATE_NOOP("Strings", "Saving %1"),
     QT_TRANSLATE_NOOP("Strings", "raw bitstream"),
     QT_TRANSLATE_NOOP("Strings", "riff bitstream"),
+    QT_TRANSLATE_NOOP("Strings", "Cannot save %1"),
+    QT_TRANSLATE_NOOP("Strings", "%1\nended before its end while it was read: it has changed or cannot be read. "
+                                 "Nothing of it was loaded."),
+    QT_TRANSLATE_NOOP("Strings",
+                      "%1\nhas a damaged frame index: frames it names that the file does not hold are silent."),
+    QT_TRANSLATE_NOOP("Strings", "%1\nholds more markers than the 1000 that were read."),
+    QT_TRANSLATE_NOOP("Strings", "%1\nhas markers beyond its last frame; they were dropped."),
+    QT_TRANSLATE_NOOP("Strings",
+                      "%1\nwas saved, but some of its frames are silent: their data was not in the source file."),
+    QT_TRANSLATE_NOOP("Strings", "A file holds at most 1000 markers."),
+    QT_TRANSLATE_NOOP("Strings",
+                      "%1\nwas made by another program while saving; it was kept, and nothing was saved."),
 };
 
 } // namespace

@@ -119,10 +119,13 @@ TEST_F(Loading, MarkersComeFromTheMarkChunk)
     EXPECT_TRUE(full.MarksCut());
     EXPECT_EQ(full.GetDroppedMarkers(), 2u);
     EXPECT_EQ(full.GetMarkerCount(), 998);
-    ASSERT_EQ(services.messages.size(), messagesBefore + 2);
+    // The records place no frame inside the file either (there is no data).
+    ASSERT_EQ(services.messages.size(), messagesBefore + 3);
     EXPECT_EQ(services.messages[messagesBefore].text,
               big.Path() + "\nhas markers beyond its last frame; they were dropped.");
     EXPECT_EQ(services.messages[messagesBefore + 1].text,
+              big.Path() + "\nhas a damaged frame index: frames it names that the file does not hold are silent.");
+    EXPECT_EQ(services.messages[messagesBefore + 2].text,
               big.Path() + "\nholds more markers than the 1000 that were read.");
 }
 

@@ -739,21 +739,33 @@ TEST(DamagedFiles, SourceCutShortAfterOpeningFailsTheSave)
 
 // A file that shrinks between its opening and the end of the scan is not
 // taken for a shorter file: the load says so and keeps nothing, plain or
-// RIFF.
+// RIFF. The files are longer than what is read ahead when they are opened
+// (256 KiB), the RIFF file's frame records alone too.
 TEST(DamagedFiles, SourceCutShortWhileLoadingLoadsNothing)
 {
-    const std::vector<uint8_t> plain = Fixture(kBusy128).bytes;
-    const std::vector<uint8_t> riff = OwnRiff(kBusy128, [](std::vector<FrameInfo>&, uint64_t) {});
-    // The RIFF file is cut inside its frame records.
-    const std::pair<const char*, std::pair<std::vector<uint8_t>, size_t>> files[] = {
-        {"plain.mp3", {plain, plain.size() / 2}},
-        {"indexed.wav", {riff, 12 + 8 + kMpegFormatBytes + 8 + 50 * kSyn1RecordBytes}},
-    };
-    for (const auto& [name, file] : files) {
-        SCOPED_TRACE(name);
+    CTempDir dir;
+    std::vector<uint8_t> plain;
+    for (int i = 0; i < 120; ++i)
+        plain.insert(plain.end(), Fixture(kBusy128).bytes.begin(), Fixture(kBusy128).bytes.end());
+    const std::string plainPath = dir / "plain.mp3";
+    const std::string riffPath = dir / "indexed.wav";
+    WriteFile(plainPath, plain);
+    {
         Session s;
-        CTempDir dir;
-        const std::string path = dir / name;
+        auto [doc, opened] = s.Open(plainPath);
+        ASSERT_TRUE(opened);
+        ASSERT_GT(doc->GetFrameCount() * kSyn1RecordBytes, 300'000u);
+        ASSERT_TRUE(doc->SaveDocument(riffPath, OutputKind::RiffBitstream, false));
+    }
+    const std::vector<uint8_t> riff = ReadBytes(riffPath);
+    // The RIFF file is cut inside its frame records.
+    const std::pair<std::string, std::pair<std::vector<uint8_t>, size_t>> files[] = {
+        {plainPath, {plain, plain.size() / 2}},
+        {riffPath, {riff, 290'000}},
+    };
+    for (const auto& [path, file] : files) {
+        SCOPED_TRACE(path);
+        Session s;
         WriteFile(path, file.first);
         auto doc = std::make_unique<CPlayDoc>(s.services, s.profile, s.output);
         ASSERT_TRUE(doc->OnOpenDocument(path));
