@@ -1,5 +1,6 @@
 #include "MpegStream.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -48,8 +49,12 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
     // never ends or blocks. It is a file that cannot be opened, not one of
     // a bad format.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(path.c_str(), &st) != 0)
         return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;  // as OpenRegularFile says it
+        return false;
+    }
     m_table = new (std::nothrow) CFrameTable;
     if (!m_table)
         return false;
