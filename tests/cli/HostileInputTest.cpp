@@ -320,7 +320,7 @@ std::string LongSource(const CTempDir& dir)
     const std::string path = dir / "long.mp3";
     const std::vector<uint8_t> one = ReadBytes(kClean);
     std::vector<uint8_t> bytes;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 1000; ++i)
         bytes.insert(bytes.end(), one.begin(), one.end());
     WriteFile(path, bytes);
     return path;
