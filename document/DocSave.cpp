@@ -98,7 +98,7 @@ bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool as
     if (!m_lastWrite.ok) {
         const std::string text = m_lastWrite.targetExists
                                      ? FormatString(EnglishString(IDS_TARGET_APPEARED), path)
-                                     : FormatString(EnglishString(IDS_CANNOT_SAVE), path + ":\n" + m_lastWrite.error);
+                                     : "Cannot save " + path + ":\n" + m_lastWrite.error;
         m_services.MessageBox(text, MessageIcon::Error, MessageButtons::Ok);
         return false;
     }

@@ -13,7 +13,6 @@ const char* EnglishString(int id)
     case IDS_SAVING: return "Saving ";
     case IDS_RAW_BITSTREAM: return "raw bitstream";
     case IDS_RIFF_BITSTREAM: return "riff bitstream";
-    case IDS_CANNOT_SAVE: return "Cannot save %1";
     case IDS_CUT_SHORT:
         return "%1\nended before its end while it was read: it has changed or cannot be read. Nothing of it "
                "was loaded.";

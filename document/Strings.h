@@ -15,7 +15,6 @@ enum : int {
     IDS_SAVING = 65020,           // "Saving "
     IDS_RAW_BITSTREAM = 65022,    // "raw bitstream"
     IDS_RIFF_BITSTREAM = 65023,   // "riff bitstream"
-    IDS_CANNOT_SAVE = 65101,      // "Cannot save %1"
     IDS_CUT_SHORT = 65102,        // "%1\nended before its end while it was read: ..."
     IDS_INDEX_DAMAGED = 65103,    // "%1\nhas a damaged frame index: ..."
     IDS_MARKS_CUT = 65104,        // "%1\nholds more markers than the 1000 that were read."

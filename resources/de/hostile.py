@@ -3,7 +3,9 @@
 # silence frames.
 GERMAN = {
     "Strings": {
-        "Cannot save %1": "Speichern nicht m\u00f6glich: %1",
+        "%1: the file has changed since it was opened": "%1: Die Datei wurde seit dem \u00d6ffnen ver\u00e4ndert",
+        "not a regular file; only regular files are replaced":
+            "keine gew\u00f6hnliche Datei; nur gew\u00f6hnliche Dateien werden ersetzt",
         "%1\nended before its end while it was read: it has changed or cannot be read. Nothing of it was loaded.":
             "%1\nendete beim Lesen vor seinem Ende: Die Datei wurde ver\u00e4ndert oder ist nicht lesbar. "
             "Nichts davon wurde geladen.",
