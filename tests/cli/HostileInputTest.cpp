@@ -501,7 +501,7 @@ std::vector<HostileCase> Cases()
          1, "--force drops them", "Ok to continue?"},
         {"SIGINT during a save removes the temporary file",
          [](Dir dir, std::string&) {
-             return std::vector<std::string>{"edit", LongSource(dir), "--fade-in", "0-100000", "-o",
+             return std::vector<std::string>{"edit", LongSource(dir), "--fade-in", "0-30000", "-o",
                                              dir / "out.mp3"};
          },
          130, "", "",
@@ -509,7 +509,7 @@ std::vector<HostileCase> Cases()
          [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.mp3")); }},
         {"SIGTERM during a save removes the temporary file",
          [](Dir dir, std::string&) {
-             return std::vector<std::string>{"edit", LongSource(dir), "--fade-in", "0-100000", "-o",
+             return std::vector<std::string>{"edit", LongSource(dir), "--fade-in", "0-30000", "-o",
                                              dir / "out.mp3"};
          },
          143, "", "",
