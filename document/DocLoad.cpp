@@ -27,6 +27,8 @@ bool CMireltaDoc::OnOpenDocument(const std::string& path)
     // bring none, so a saved file keeps the tags it was opened with.
     if (auto file = CDiskFile::OpenRead(path))
         ReadTags(*file, m_tags);
+    m_loadedChapters = ReadChapters(m_tags.id3v2);
+    m_writeChapters = !m_loadedChapters.empty();
     const uint64_t sizeBits = GetFileSizeBits();
     m_progressScaled = sizeBits >= kProgressLimit;
     const auto high = static_cast<int32_t>(m_progressScaled ? sizeBits / 65536 : sizeBits);
@@ -61,6 +63,7 @@ void CMireltaDoc::OnScanEnd()
         m_services.MessageBox(FormatString(EnglishString(IDS_BAD_FORMAT), m_docPath), MessageIcon::None,
                               MessageButtons::Ok);
     }
+    TakeInChapters();
     m_fadeCurve = 0;
     m_loadedPlain = GetForm() != StreamForm::RiffWave;
     SetPathName(m_docPath);
