@@ -11,6 +11,15 @@
 #include "TempDir.h"
 #include "TestUtil.h"
 
+// libcue 2.2 does not free what it had parsed of a sheet it then refuses
+// (the broken sheet below): its memory, not a leak of this program.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libcue.so\n";
+}
+#endif
+
 namespace {
 
 const char* const kPlain = "mpeg1-l3-44100-joint-128k.mp3";   // 41 frames, the first an Info frame
@@ -91,7 +100,7 @@ TEST(CueSheet, TwelveTracksBecomeTwelveCueInPoints)
     for (int t = 1; t <= 12; ++t) {
         // 0.08 s apart: 6 cue frames, about three MP3 frames.
         const int cueFrames = (t - 1) * 6 + 1;
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d", t);
         sheet += std::string("  TRACK ") + number + " AUDIO\n    TITLE \"Song " + number +
                  "\"\n    PERFORMER \"Singer " + number + "\"\n    INDEX 01 00:00:" +
@@ -108,7 +117,7 @@ TEST(CueSheet, TwelveTracksBecomeTwelveCueInPoints)
     ASSERT_EQ(doc->GetMarkerCount(), 12);
     ASSERT_EQ(result.performers.size(), 12u);
     for (int i = 0; i < 12; ++i) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d", i + 1);
         EXPECT_EQ(doc->GetMarkerPosition(i), expected[static_cast<size_t>(i)]) << i;
         EXPECT_EQ(doc->GetMarkerType(i), MARKER_CUE_IN);
