@@ -10,6 +10,7 @@
 #include "Edit.h"
 #include "FrameHeader.h"
 #include "LoadDocument.h"
+#include "MarkersCommand.h"
 #include "MemoryProfile.h"
 #include "MireltaDoc.h"
 #include "MpegStream.h"
@@ -252,7 +253,8 @@ const std::array kCommands = {
         "  mode         channel mode; when it varies, every mode in order of first use\n"
         "  sample_rate  Hz; MIN-MAX when it varies\n"
         "  bitrate      kbit/s; MIN-MAX when it varies\n"
-        "  markers      number of markers in a RIFF file's \"mark\" chunk\n"
+        "  markers      number of markers: a RIFF file's \"mark\" chunk, or else the\n"
+        "               chapters of the ID3v2 tag\n"
         "then, only when FILE has them:\n"
         "  tags         the tags present, of id3v2, id3v1 and ape, in this order\n"
         "  title        the title the tags give, in UTF-8 (ID3v2 before APEv2\n"
@@ -285,6 +287,7 @@ const std::array kCommands = {
     EditCommand(),
     JoinCommand(),
     PlayCommand(),
+    MarkersCommand(),
 };
 
 bool IsHelpOption(std::string_view arg)

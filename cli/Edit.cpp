@@ -11,6 +11,7 @@
 #include "Clipboard.h"
 #include "ConsoleServices.h"
 #include "LoadDocument.h"
+#include "MarkerFiles.h"
 #include "MemoryProfile.h"
 #include "MireltaDoc.h"
 #include "MpegStream.h"
@@ -43,6 +44,7 @@ enum class OpKind {
     LeadIn,
     LeadOut,
     Marker,
+    MarkersFrom,
     Undo,
 };
 
@@ -63,19 +65,23 @@ constexpr CliOption kEditOptions[] = {
     {"--lead-in", "N"},
     {"--lead-out", "N"},
     {"--marker", "P[:TYPE][:NAME]"},
+    {"--markers-from", "FILE"},
     {"--undo", nullptr},
     {"-o", "OUT"},
     {"--riff", nullptr},
     {"--force", nullptr},
     {"-v", nullptr},
+    {"--chapters", nullptr},
+    {"--markers-to", "FILE"},
 };
 constexpr OpKind kOperationKinds[] = {
     OpKind::Erase,    OpKind::Keep,      OpKind::Paste,     OpKind::FadeIn, OpKind::FadeOut,
     OpKind::AutoFade, OpKind::ClearFade, OpKind::LevelDown, OpKind::LevelUp, OpKind::Curve,
-    OpKind::Depth,    OpKind::LeadIn,    OpKind::LeadOut,   OpKind::Marker, OpKind::Undo,
+    OpKind::Depth,    OpKind::LeadIn,    OpKind::LeadOut,   OpKind::Marker, OpKind::MarkersFrom,
+    OpKind::Undo,
 };
 constexpr size_t kOperationCount = std::size(kOperationKinds);
-static_assert(std::size(kEditOptions) == kOperationCount + 4);
+static_assert(std::size(kEditOptions) == kOperationCount + 6);
 
 struct Operation {
     OpKind kind;
@@ -83,7 +89,7 @@ struct Operation {
     PositionRange range;           // what a range operation works on; --paste: the part of FILE2
     bool wholeSource = true;       // --paste without ":A-B"
     Position at;                   // --paste, --marker
-    std::string file;              // --paste
+    std::string file;              // --paste, --markers-from
     int number = 0;                // --curve, --depth, --lead-in, --lead-out
     int16_t markerType = MARKER_PLAIN;
     std::optional<std::string> name;   // --marker
@@ -94,6 +100,8 @@ struct OutputOptions {
     bool riff = false;
     bool force = false;
     bool verbose = false;
+    bool chapters = false;
+    std::string markersTo;   // empty: none
 };
 
 // Everything one run works with. The clipboard is declared last, so it
@@ -276,6 +284,13 @@ bool ParseOperation(OpKind kind, const std::string& value, Operation& op, std::s
         return ParsePaste(value, op, error);
     case OpKind::Marker:
         return ParseMarker(value, op, error);
+    case OpKind::MarkersFrom:
+        op.file = value;
+        if (op.file.empty()) {
+            error = "needs a file name";
+            return false;
+        }
+        return true;
     case OpKind::Curve:
     case OpKind::Depth:
     case OpKind::LeadIn:
@@ -316,6 +331,12 @@ int ParseOptions(const char* command, const CliArguments& arguments, std::vector
             output.force = true;
         } else if (name == "-v") {
             output.verbose = true;
+        } else if (name == "--chapters") {
+            output.chapters = true;
+        } else if (name == "--markers-to") {
+            if (o.value.empty())
+                return UsageError(command, "--markers-to needs a file name");
+            output.markersTo = o.value;
         }
     }
     if (!haveOutput)
@@ -369,6 +390,18 @@ int RunPaste(const char* command, Session& session, const Operation& op)
     return PasteThroughClipboard(command, session, source, first, last, at);
 }
 
+// Entries of the file that do not fit the document are named on stderr;
+// the rest are added.
+int RunMarkersFrom(const char* command, Session& session, const Operation& op)
+{
+    const MarkerImport result = ImportMarkers(session.doc, op.file);
+    if (!result.ok)
+        return Fail(command, op.text + ": " + result.error);
+    for (const std::string& dropped : result.dropped)
+        std::fprintf(stderr, "%s %s: %s: left out %s\n", kProgramName, command, op.text.c_str(), dropped.c_str());
+    return kExitOk;
+}
+
 int RunOperation(const char* command, Session& session, const Operation& op)
 {
     CMireltaDoc& doc = session.doc;
@@ -377,6 +410,8 @@ int RunOperation(const char* command, Session& session, const Operation& op)
     switch (op.kind) {
     case OpKind::Paste:
         return RunPaste(command, session, op);
+    case OpKind::MarkersFrom:
+        return RunMarkersFrom(command, session, op);
     case OpKind::Curve:
         doc.SetFadeCurve(op.number - 1);
         return kExitOk;
@@ -459,10 +494,12 @@ int Save(const char* command, Session& session, const OutputOptions& output)
     CMireltaDoc& doc = session.doc;
     if (!doc.HasFrames())
         return Fail(command, "no frames are left; nothing was saved");
-    if (!output.riff && doc.GetMarkerCount() > 0 && !output.force)
+    if (output.chapters)
+        doc.SetWriteChapters(true);
+    if (!output.riff && doc.MarkersLostInPlainStream() && !output.force)
         return Fail(command, "not saved: the document has " + std::to_string(doc.GetMarkerCount()) +
-                                 " markers, which a plain stream cannot hold; --riff keeps them, --force "
-                                 "drops them");
+                                 " markers, which a plain stream cannot hold; --riff or --chapters keeps them, "
+                                 "--force drops them");
     bool saved = false;
     {
         // A failure is reported below, once, in the CLI's words.
@@ -480,6 +517,11 @@ int Save(const char* command, Session& session, const OutputOptions& output)
     if (output.verbose)
         std::printf("%s: %u frames written, %u stepped up, %u silenced\n", output.path.c_str(), report.frames,
                     report.stepped, report.silenced);
+    std::string error;
+    const size_t slash = output.path.find_last_of('/');
+    if (!output.markersTo.empty() &&
+        !ExportMarkers(doc, output.markersTo, output.path.substr(slash == std::string::npos ? 0 : slash + 1), error))
+        return Fail(command, "--markers-to: " + error);
     if (report.silenced > 0) {
         std::fprintf(stderr, "%s %s: warning: %s: %u of %u frames were written silent: their data was not in the "
                              "source\n",
@@ -557,6 +599,15 @@ constexpr const char* kOutputHelp =
     "  -v          after saving, print the frames written, those stepped up to\n"
     "              the next bit rate to fit their data, and those silenced\n"
     "              because their data was not in the source\n"
+    "  --chapters  write the markers as ID3v2 chapters (CHAP frames and a table of\n"
+    "              contents): the cue-in points when there are any, else every\n"
+    "              marker. Done anyway when FILE had chapters; the tag's other\n"
+    "              frames are kept as they were, a file without one gets an\n"
+    "              ID3v2.3 tag\n"
+    "  --markers-to FILE\n"
+    "              after saving, write the markers to FILE: a cue sheet for\n"
+    "              OUT when FILE ends in .cue (one track per chapter marker),\n"
+    "              otherwise a label file (start, end and name in seconds)\n"
     "\n"
     "Frames whose data the source lacks (a damaged frame index, damaged bytes)\n"
     "are written silent; the save then ends with a warning and exit status 3.\n";
@@ -597,14 +648,20 @@ constexpr const char* kEditDetails =
     "                        marker (the default); NAME replaces the numbered\n"
     "                        name. Give TYPE when NAME could be read as part\n"
     "                        of a time: 1:30:marker:45\n"
+    "  --markers-from FILE   add markers from a cue sheet (.cue: a cue-in point\n"
+    "                        per track, named with its TITLE) or a label file\n"
+    "                        (start<TAB>end<TAB>name in seconds: a marker, or a\n"
+    "                        cue-in/cue-out pair for a region); entries of\n"
+    "                        another FILE or past the end are left out and named\n"
     "  --undo                take back the last step of erasing or pasting,\n"
     "                        markers included: they return to what they were\n"
     "                        before it. A --keep that cuts at both ends is\n"
     "                        two steps\n"
     "\n"
-    "Markers are kept by --riff output only; an erase drops the markers inside\n"
-    "it, and every edit moves the ones behind it with their frames. A file\n"
-    "holds at most 1000 markers.\n";
+    "Markers are kept by --riff output, and as chapters by --chapters; an erase\n"
+    "drops the markers inside it, and every edit moves the ones behind it with\n"
+    "their frames, so chapters written after edits start where their frames do.\n"
+    "A file holds at most 1000 markers.\n";
 
 constexpr const char* kJoinDetails =
     "Loads the first FILE as the editor does, pastes every other FILE at its\n"
@@ -618,7 +675,7 @@ CliCommand EditCommand()
     return CliCommand{
         "edit",
         "Edit FILE frame by frame and save the result as OUT",
-        "FILE [OPERATION...] -o OUT [--riff] [--force] [-v]",
+        "FILE [OPERATION...] -o OUT [--riff] [--force] [-v] [--chapters] [--markers-to FILE]",
         "FILE",
         1,
         1,
@@ -634,7 +691,7 @@ CliCommand JoinCommand()
     return CliCommand{
         "join",
         "Join files one after another into OUT",
-        "FILE FILE... -o OUT [--riff] [--force] [-v]",
+        "FILE FILE... -o OUT [--riff] [--force] [-v] [--chapters] [--markers-to FILE]",
         "FILE",
         2,
         SIZE_MAX,

@@ -29,6 +29,8 @@ bool CMireltaDoc::OnOpenDocument(const std::string& path)
     // bring none, so a saved file keeps the tags it was opened with.
     if (auto file = CDiskFile::OpenRead(path))
         ReadTags(*file, m_tags);
+    m_loadedChapters = ReadChapters(m_tags.id3v2);
+    m_writeChapters = !m_loadedChapters.empty();
     const uint64_t sizeBits = GetFileSizeBits();
     m_progressScaled = sizeBits >= kProgressLimit;
     const auto high = static_cast<int32_t>(m_progressScaled ? sizeBits / 65536 : sizeBits);
@@ -76,6 +78,7 @@ void CMireltaDoc::OnScanEnd()
         Warn(IDS_INDEX_DAMAGED);
     if (MarksCut())
         Warn(IDS_MARKS_CUT);
+    TakeInChapters();
     m_fadeCurve = 0;
     m_loadedPlain = GetForm() != StreamForm::RiffWave;
     SetPathName(m_docPath);

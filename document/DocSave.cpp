@@ -74,11 +74,17 @@ bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool as
         m_services.MessageBox(path + EnglishString(IDS_ALREADY_EXISTS), MessageIcon::Question,
                               MessageButtons::OkCancel) != MessageAnswer::Ok)
         return false;
-    if (kind == OutputKind::RawBitstream && !m_markers.empty() &&
+    if (kind == OutputKind::RawBitstream && MarkersLostInPlainStream() &&
         m_services.MessageBox(GetTitle() + EnglishString(IDS_CONTAINS_MARKERS), MessageIcon::Warning,
                               MessageButtons::OkCancel) != MessageAnswer::Ok)
         return false;
 
+    // The chapters replace those of the opened file's tag; a tag that cannot
+    // be edited (none such is read in) is written as it was.
+    TagSet tags = m_tags;
+    std::vector<uint8_t> chaptered;
+    if (m_writeChapters && WriteChapters(m_tags.id3v2, MakeChapters(), chaptered))
+        tags.id3v2 = std::move(chaptered);
     const FrameEntry& first = *m_frames.Get(0);
     WriteJob job{this,
                  m_frames.Count(),
@@ -88,7 +94,7 @@ bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool as
                  GetFrameSampleRate(0),
                  GetFrameMode(0),
                  GetFrameBitrate(0),
-                 &m_tags,
+                 &tags,
                  PlanHeaderFrame(m_frames),
                  replaceExisting && (!askOverwrite || exists)};
     m_writeRun = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Chapters.h"
 #include "DocumentBase.h"
 #include "FrameEntry.h"
 #include "MpegPlayer.h"
@@ -84,6 +85,25 @@ public:
     uint32_t GetMarkerPosition(int index) const;
     int16_t GetMarkerType(int index) const;
     const std::vector<MarkerRecord>& GetMarkers() const { return m_markers; }
+    // A marker of this type named `name` (at most 99 bytes are kept; empty:
+    // the numbered name).
+    void AddNamedMarker(uint32_t position, int16_t type, const std::string& name);
+
+    // Chapters. The markers saved as ID3v2 chapters: the cue-in points when
+    // there are any, else every marker, in order of position. Written when
+    // the opened file had chapters or when asked for.
+    std::vector<MarkerRecord> GetChapterMarkers() const;
+    std::vector<Chapter> MakeChapters() const;
+    void SetWriteChapters(bool write) { m_writeChapters = write; }
+    bool WritesChapters() const { return m_writeChapters; }
+    // A plain stream would drop some markers: no chapters hold them.
+    bool MarkersLostInPlainStream() const;
+    // Start time of every frame in seconds as players count it (from the
+    // frames' samples and sample rates; a leading VBR header frame takes no
+    // time), and the end of the last one (one entry more than frames).
+    std::vector<double> GetFrameStartTimes() const;
+    // The frame whose start is nearest `seconds`, given GetFrameStartTimes.
+    static uint32_t FrameNearestTime(const std::vector<double>& times, double seconds);
 
     // Fades.
     void FadeIn(uint32_t first, uint32_t last);
@@ -158,6 +178,8 @@ private:
     void ReleaseFrames();
     void DropMarkersPastEnd();
     void Warn(int stringId);
+    void TakeInChapters();
+    bool StartsWithHeaderFrame() const;
     bool StartFirstPhase(int32_t phase, uint32_t first, uint32_t last);
     bool BeginRangeFeed(uint32_t first, uint32_t last, PlayPiece& piece);
     bool ContinueRangeFeed(PlayPiece& piece);
@@ -177,6 +199,8 @@ private:
     bool m_progressScaled = false;  // positions divided by 65536 for the bar
     bool m_loadedPlain = true;      // a plain stream, not RIFF with a frame index
     TagSet m_tags;                  // of the opened file only, never of pasted ones
+    std::vector<Chapter> m_loadedChapters;  // until the scan has given the frames' times
+    bool m_writeChapters = false;
     size_t m_writeRun = 0;          // the writer's cursor in the run list
     WriteReport m_lastWrite;
     uint32_t m_droppedMarkers = 0;

@@ -140,6 +140,10 @@ für diesen Benutzer schon, öffnen sich die Dateien in seinem Fenster.
             <source>The mail program could not be started (xdg-email).</source>
             <translation>Das E-Mail-Programm konnte nicht gestartet werden (xdg-email).</translation>
         </message>
+        <message>
+            <source>Write the markers as &amp;chapters (ID3v2 tag)</source>
+            <translation>Marker als &amp;Kapitel schreiben (ID3v2-Tag)</translation>
+        </message>
     </context>
     <context>
         <name>CHelpWindow</name>
@@ -248,6 +252,35 @@ für diesen Benutzer schon, öffnen sich die Dateien in seinem Fenster.
         <message>
             <source>Activate this window</source>
             <translation>Aktiviert dieses Fenster</translation>
+        </message>
+    </context>
+    <context>
+        <name>CMarkerCommands</name>
+        <message>
+            <source>Cue sheet</source>
+            <translation>Cue-Sheet</translation>
+        </message>
+        <message>
+            <source>Label file</source>
+            <translation>Labeldatei</translation>
+        </message>
+        <message>
+            <source>Cannot read markers from %1:
+%2</source>
+            <translation>Aus %1 können keine Marker gelesen werden:
+%2</translation>
+        </message>
+        <message>
+            <source>%1 markers were added from %2; %3 entries were left out:
+%4</source>
+            <translation>%1 Marker wurden aus %2 hinzugefügt; %3 Einträge wurden ausgelassen:
+%4</translation>
+        </message>
+        <message>
+            <source>Cannot write the markers:
+%1</source>
+            <translation>Die Marker können nicht geschrieben werden:
+%1</translation>
         </message>
     </context>
     <context>
@@ -764,6 +797,30 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
         <message>
             <source>cue out mode</source>
             <translation>Cue-out-Modus</translation>
+        </message>
+        <message>
+            <source>&amp;Import markers...</source>
+            <translation>Marker &amp;importieren...</translation>
+        </message>
+        <message>
+            <source>Add markers from a cue sheet or a label file</source>
+            <translation>Fügt Marker aus einem Cue-Sheet oder einer Labeldatei hinzu</translation>
+        </message>
+        <message>
+            <source>Import markers</source>
+            <translation>Marker importieren</translation>
+        </message>
+        <message>
+            <source>&amp;Export markers...</source>
+            <translation>Marker e&amp;xportieren...</translation>
+        </message>
+        <message>
+            <source>Write the markers to a cue sheet or a label file</source>
+            <translation>Schreibt die Marker in ein Cue-Sheet oder eine Labeldatei</translation>
+        </message>
+        <message>
+            <source>Export markers</source>
+            <translation>Marker exportieren</translation>
         </message>
     </context>
     <context>

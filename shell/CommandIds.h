@@ -54,6 +54,8 @@ enum CommandId : int {
     ID_MARKER_CUE_IN = 32812,
     ID_MARKER_CUE_OUT = 32813,
     ID_MARKER_SET = 32819,
+    ID_MARKER_IMPORT = 32920,
+    ID_MARKER_EXPORT = 32921,
     // Fade
     ID_FADE_IN = 32801,
     ID_FADE_OUT = 32802,

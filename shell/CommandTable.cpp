@@ -6,6 +6,7 @@
 #include "CommandIds.h"
 #include "DocCommands.h"
 #include "MainFrame.h"
+#include "MarkerCommands.h"
 #include "MireltaApp.h"
 #include "MireltaDoc.h"
 #include "MireltaView.h"
@@ -241,6 +242,16 @@ std::vector<CommandRow> MakeTable()
         {marker, ID_MARKER_CUE_OUT, QT_TRANSLATE_NOOP("Marker", "Cue &out"),
          QT_TRANSLATE_NOOP("Marker", "cue out mode"), QT_TRANSLATE_NOOP("Marker", "cue out mode"), nullptr, BAR_MARKER,
          V, [](T t) { t.frame->SetMarkerKind(1); }, nullptr, [](T t) { return t.frame->MarkerKind() == 1; }},
+        {marker, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
+        {marker, ID_MARKER_IMPORT, QT_TRANSLATE_NOOP("Marker", "&Import markers..."),
+         QT_TRANSLATE_NOOP("Marker", "Add markers from a cue sheet or a label file"),
+         QT_TRANSLATE_NOOP("Marker", "Import markers"), nullptr, 0, D,
+         [](T t) { CMarkerCommands::Import(*t.app, *t.doc); }, [](T t) { return t.doc->HasFrames(); }, nullptr},
+        {marker, ID_MARKER_EXPORT, QT_TRANSLATE_NOOP("Marker", "&Export markers..."),
+         QT_TRANSLATE_NOOP("Marker", "Write the markers to a cue sheet or a label file"),
+         QT_TRANSLATE_NOOP("Marker", "Export markers"), nullptr, 0, D,
+         [](T t) { CMarkerCommands::Export(*t.app, *t.doc); }, [](T t) { return t.doc->GetMarkerCount() > 0; },
+         nullptr},
 
         // Fade
         {fade, ID_FADE_IN, QT_TRANSLATE_NOOP("Fade", "&in"), QT_TRANSLATE_NOOP("Fade", "fade in"),

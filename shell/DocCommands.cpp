@@ -1,8 +1,10 @@
 #include "DocCommands.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 
 #include "ChildFrame.h"
 #include "DesktopLauncher.h"
@@ -10,8 +12,17 @@
 #include "MireltaApp.h"
 #include "MireltaDoc.h"
 #include "MireltaView.h"
+#include "QtProfile.h"
 #include "QtUserServices.h"
 #include "Strings.h"
+
+namespace {
+
+// Whether Save As writes the markers as chapters: the last choice, 0 or 1.
+const char* const kSettings = "Settings";
+const char* const kChaptersKey = "Chapters";
+
+} // namespace
 
 bool CDocCommands::Save(CMireltaApp& app, CMireltaDoc& doc)
 {
@@ -28,14 +39,25 @@ bool CDocCommands::SaveAs(CMireltaApp& app, CMireltaDoc& doc)
                         QStringLiteral(" (*.mp3 *.l3)");
     const QString riff = QCoreApplication::translate("Strings", EnglishString(IDS_RIFF_BITSTREAM)) +
                          QStringLiteral(" (*.wav *.rif)");
-    QString filter = doc.LoadedPlainStream() ? raw : riff;
     const QString start = QString::fromStdString(doc.GetPathName());
+    // Qt's own dialog on every desktop: it takes the chapters check box.
     // The document asks before it replaces a file.
-    const QString path = QFileDialog::getSaveFileName(app.MainFrame(), QString(), start, raw + ";;" + riff, &filter,
-                                                      QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty())
+    QFileDialog dialog(app.MainFrame(), QString(), start, raw + ";;" + riff);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectNameFilter(doc.LoadedPlainStream() ? raw : riff);
+    auto* chapters = new QCheckBox(
+        QCoreApplication::translate("CDocCommands", "Write the markers as &chapters (ID3v2 tag)"), &dialog);
+    chapters->setObjectName(QStringLiteral("chapters"));
+    chapters->setChecked(doc.WritesChapters() || app.Profile().GetInt(kSettings, kChaptersKey, 0) != 0);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(chapters, grid->rowCount(), 0, 1, -1);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    const OutputKind kind = filter == riff ? OutputKind::RiffBitstream : OutputKind::RawBitstream;
+    const QString path = dialog.selectedFiles().front();
+    app.Profile().WriteInt(kSettings, kChaptersKey, chapters->isChecked() ? 1 : 0);
+    doc.SetWriteChapters(chapters->isChecked());
+    const OutputKind kind = dialog.selectedNameFilter() == riff ? OutputKind::RiffBitstream : OutputKind::RawBitstream;
     const bool ok = doc.SaveDocument(path.toStdString(), kind, true);
     app.OnTitlesChanged();
     return ok;

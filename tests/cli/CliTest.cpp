@@ -1325,7 +1325,7 @@ TEST(Cli, RiffOutputKeepsTheMarkers)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "mirelta-cli edit: not saved: the document has 5 markers, which a plain stream cannot "
-                           "hold; --riff keeps them, --force drops them\n");
+                           "hold; --riff or --chapters keeps them, --force drops them\n");
     EXPECT_FALSE(std::filesystem::exists(plain));
     ExpectSilentSuccess({"edit", riff, "--force"}, plain);
     EXPECT_EQ(InfoValue(Info(plain), "form"), "plain");
@@ -1834,7 +1834,7 @@ TEST(Cli, EditRefusalsAndErrors)
         {"OUT exists", {"edit", kClean, "--erase", "0-0", "-o", existing}, 1, existing + " already exists"},
         {"OUT exists, join", {"join", kClean, kClean, "-o", existing}, 1, existing + " already exists"},
         {"markers in a plain stream", {"edit", kClean, "--marker", "3", "-o", "OUT"}, 1,
-         "not saved: the document has 1 markers, which a plain stream cannot hold; --riff keeps them, --force "
+         "not saved: the document has 1 markers, which a plain stream cannot hold; --riff or --chapters keeps them, --force "
          "drops them"},
         {"nothing left", {"edit", kClean, "--erase", "0-40", "-o", "OUT"}, 1, "no frames are left"},
         {"nothing left, by time", {"edit", kClean, "--keep", "0-1", "--erase", "0s-0.030s", "-o", "OUT"}, 1,

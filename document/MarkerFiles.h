@@ -1,0 +1,34 @@
+// Markers exchanged with other programs: cue sheets (one TRACK per cue-in
+// point, INDEX 01 in minutes, seconds and 1/75 s frames) and label files
+// (tab-separated "start<TAB>end<TAB>name" lines, times in seconds).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CMireltaDoc;
+
+enum class MarkerFileKind { CueSheet, Labels };
+
+// A ".cue" name is a cue sheet, anything else a label file.
+MarkerFileKind MarkerFileKindOf(const std::string& path);
+
+struct MarkerImport {
+    bool ok = false;
+    std::string error;                  // why nothing was read, when not ok
+    unsigned added = 0;                 // markers made
+    std::vector<std::string> dropped;   // one line per entry left out, saying why
+    // Cue sheets: each imported track's PERFORMER (empty when none), in the
+    // order the markers were made.
+    std::vector<std::string> performers;
+};
+
+// Reads `path` and adds its entries to the document's markers.
+MarkerImport ImportMarkers(CMireltaDoc& doc, const std::string& path);
+
+// Writes the document's markers to `path`. A cue sheet names `audioName` in
+// its FILE line (the saved file it describes) and holds the chapter markers
+// (cue-in points, else all); a label file holds every marker, a cue-in point
+// and the next cue-out point as one region. False with `error` on failure.
+bool ExportMarkers(const CMireltaDoc& doc, const std::string& path, const std::string& audioName,
+                   std::string& error);

@@ -1,0 +1,173 @@
+// Marker > Import markers... and Export markers..., and the chapters check
+// box of Save As, used through the menu bar and the file dialog with mouse
+// and keyboard.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "AppRig.h"
+#include "CommandIds.h"
+#include "ShellTestUtil.h"
+#include "TempDir.h"
+#include "chapters/FfprobeChapters.h"
+
+namespace {
+
+const char kJoint[] = "mpeg1-l3-44100-joint-128k.mp3";
+
+// Once the file dialog is up, `use` fills it in as a person would.
+void WhenDialogOpens(std::function<void(QFileDialog&)> use)
+{
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [use, attempt] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, *attempt);
+            return;
+        }
+        use(*dialog);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+// Clicks into the name field, types `path` over what it holds and presses
+// Enter; again, as a person would, when the dialog was still looking the
+// name up and did not take the first one.
+void TypeNameAndAccept(QFileDialog& dialog, const QString& path)
+{
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClicks(name, path);
+    for (int attempt = 0; attempt < 3 && dialog.isVisible(); ++attempt) {
+        QTest::qWaitFor([&] { return name->hasFocus(); }, 2000);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::qWaitFor([&] { return !dialog.isVisible(); }, 1000);
+    }
+    if (dialog.isVisible()) {
+        dialog.reject();
+        FAIL() << "the dialog does not take " << path.toStdString();
+    }
+}
+
+// Clicks the menu title in the menu bar, then the item.
+void ChooseFromMenu(AppRig& rig, const QString& menuTitle, int id)
+{
+    QMenuBar* bar = rig.Frame().menuBar();
+    QAction* title = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == menuTitle)
+            title = a;
+    ASSERT_NE(title, nullptr) << menuTitle.toStdString();
+    rig.Frame().UpdateCommandStates();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    QMenu* menu = title->menu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    QAction* item = rig.Commands().Action(id);
+    ASSERT_TRUE(item->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    AppRig::Settle();
+}
+
+TEST(MarkerFilesUi, SaveAsWritesChaptersWhenTheBoxIsTickedAndRemembersIt)
+{
+    AppRig rig({QString::fromStdString(Fixture(kJoint))});
+    ASSERT_TRUE(rig.started);
+    CTempDir dir;
+    CMireltaDoc& doc = rig.View()->GetDocument();
+    doc.AddNamedMarker(6, MARKER_CUE_IN, "Erstes");
+    doc.AddNamedMarker(21, MARKER_CUE_IN, "Zweites");
+    const QString out = QString::fromStdString(dir / "chapters.mp3");
+    bool wasTicked = true;
+    WhenDialogOpens([&](QFileDialog& dialog) {
+        auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("chapters"));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        wasTicked = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        TypeNameAndAccept(dialog, out);
+    });
+    ChooseFromMenu(rig, "&File", ID_FILE_SAVE_AS);
+    EXPECT_FALSE(wasTicked) << "a file without chapters, nothing remembered yet";
+    const std::vector<ProbedChapter> chapters = FfprobeChapters(out.toStdString());
+    ASSERT_EQ(chapters.size(), 2u);
+    EXPECT_EQ(chapters[0].title, "Erstes");
+    EXPECT_EQ(chapters[1].startMs, std::lround(20 * 1152.0 / 44.1));
+    EXPECT_EQ(rig.app->Profile().GetInt("Settings", "Chapters", -1), 1);
+
+    // The next Save As starts ticked; accepted as it is.
+    const QString again = QString::fromStdString(dir / "again.mp3");
+    WhenDialogOpens([&](QFileDialog& dialog) {
+        wasTicked = dialog.findChild<QCheckBox*>(QStringLiteral("chapters"))->isChecked();
+        TypeNameAndAccept(dialog, again);
+    });
+    ChooseFromMenu(rig, "&File", ID_FILE_SAVE_AS);
+    EXPECT_TRUE(wasTicked);
+    EXPECT_EQ(FfprobeChapters(again.toStdString()).size(), 2u);
+}
+
+// The file dialogs start in the document's folder: a name is enough.
+TEST(MarkerFilesUi, ImportACueSheetAndHearWhatWasLeftOut)
+{
+    CTempDir dir;
+    std::filesystem::copy_file(Fixture(kJoint), dir / kJoint);
+    AppRig rig({QString::fromStdString(dir / kJoint)});
+    ASSERT_TRUE(rig.started);
+    const std::string cue = dir / "sheet.cue";
+    std::ofstream(cue) << "FILE \"" << kJoint << "\" MP3\n"
+                       << "  TRACK 01 AUDIO\n    TITLE \"Eins\"\n    INDEX 01 00:00:10\n"
+                       << "  TRACK 02 AUDIO\n    TITLE \"Zwei\"\n    INDEX 01 00:00:50\n"
+                       << "  TRACK 03 AUDIO\n    TITLE \"Drei\"\n    INDEX 01 01:00:00\n";
+    EXPECT_FALSE(rig.Commands().IsEnabled(ID_MARKER_EXPORT)) << "no markers to export";
+    WhenDialogOpens([&](QFileDialog& dialog) { TypeNameAndAccept(dialog, QStringLiteral("sheet.cue")); });
+    ChooseFromMenu(rig, "&Marker", ID_MARKER_IMPORT);
+    const CMireltaDoc& doc = rig.View()->GetDocument();
+    ASSERT_EQ(doc.GetMarkerCount(), 2);
+    EXPECT_EQ(doc.GetMarkerName(1), "Zwei");
+    EXPECT_EQ(doc.GetMarkerType(1), MARKER_CUE_IN);
+    ASSERT_EQ(rig.messages.size(), 1);
+    EXPECT_TRUE(rig.messages[0].contains("track 3")) << rig.messages[0].toStdString();
+    EXPECT_TRUE(rig.messages[0].startsWith("2 markers were added from sheet.cue; 1 entries were left out"))
+        << rig.messages[0].toStdString();
+}
+
+TEST(MarkerFilesUi, ExportChoosesTheLabelFileKindFromTheFilter)
+{
+    CTempDir dir;
+    std::filesystem::copy_file(Fixture(kJoint), dir / kJoint);
+    AppRig rig({QString::fromStdString(dir / kJoint)});
+    ASSERT_TRUE(rig.started);
+    CMireltaDoc& doc = rig.View()->GetDocument();
+    doc.AddNamedMarker(4, MARKER_PLAIN, "Hier");
+    WhenDialogOpens([&](QFileDialog& dialog) {
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);   // from the cue sheet to the label file
+        TypeNameAndAccept(dialog, QStringLiteral("labels"));
+    });
+    ChooseFromMenu(rig, "&Marker", ID_MARKER_EXPORT);
+    std::ifstream in(dir / "labels.txt");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.6f\t%.6f\tHier", 3 * 1152.0 / 44100, 3 * 1152.0 / 44100);
+    EXPECT_EQ(line, expected);
+}
+
+} // namespace
