@@ -13,6 +13,7 @@
 #include "MemoryProfile.h"
 #include "MireltaDoc.h"
 #include "PlayCommand.h"
+#include "Split.h"
 
 namespace {
 
@@ -284,6 +285,8 @@ const std::array kCommands = {
     EditCommand(),
     JoinCommand(),
     PlayCommand(),
+    SplitCommand(),
+    SilencesCommand(),
 };
 
 bool IsHelpOption(std::string_view arg)

@@ -101,6 +101,9 @@ public:
     bool LoadedPlainStream() const { return m_loadedPlain; }
     // The tags of the opened file; saving writes them into every output.
     const TagSet& GetTags() const { return m_tags; }
+    // What the writer needs to write frames first..last (inclusive, inside
+    // the document) from `source`, with `tags` around them; no markers.
+    WriteJob MakeWriteJob(CWriterSource* source, uint32_t first, uint32_t last, const TagSet* tags) const;
 
     // The writer's queries.
     bool GetNextRun(std::string& path, uint64_t& fromPos, uint64_t& toPos, uint64_t& readStart) override;

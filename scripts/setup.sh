@@ -20,6 +20,8 @@ packages=(
     mp3val mpg123 ffmpeg hyperfine lame sox twolame mp3splt
     # benchmarks: peak memory through /usr/bin/time
     time
+    # splitting into tracks: the tracks' tags
+    libtag1-dev
 )
 
 missing=()
