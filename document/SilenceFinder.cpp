@@ -83,12 +83,16 @@ std::vector<SilenceRun> QuietRuns(const std::vector<float>& levels, float limit)
             continue;
         }
         SilenceRun run{i, i, i, levels[i]};
+        uint32_t lastQuietest = i;  // of several equally quiet frames, the middle one
         for (; i < n && Quiet(levels[i], limit); ++i) {
             run.last = i;
             if (levels[i] < levels[run.quietest])
-                run.quietest = i;
+                run.quietest = lastQuietest = i;
+            else if (levels[i] == levels[run.quietest])
+                lastQuietest = i;
             run.loudestDb = std::max(run.loudestDb, levels[i]);
         }
+        run.quietest += (lastQuietest - run.quietest) / 2;
         runs.push_back(run);
     }
     return runs;
