@@ -22,7 +22,7 @@
 #include "Writer.h"
 #include "WriterSource.h"
 
-enum : int32_t { UNDO_REMOVED = 1, UNDO_INSERTED = 2 };
+enum : int32_t { UNDO_REMOVED = 1, UNDO_INSERTED = 2, UNDO_MARKERS = 3 };
 constexpr size_t kUndoDepth = 15;
 constexpr uint32_t kMaxLoadedMarkers = 100;
 
@@ -81,6 +81,9 @@ public:
     uint32_t GetMarkerPosition(int index) const;
     int16_t GetMarkerType(int index) const;
     const std::vector<MarkerRecord>& GetMarkers() const { return m_markers; }
+    // Adds a plain marker at each of `positions` as one step that Undo takes
+    // back (markers made one by one are not undone).
+    void AddMarkersAsOneStep(const std::vector<uint32_t>& positions);
 
     // Fades.
     void FadeIn(uint32_t first, uint32_t last);

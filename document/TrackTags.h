@@ -17,7 +17,7 @@ struct SourceTagTexts {
 // Artist and album as the source's ID3v2 or ID3v1 tag give them.
 SourceTagTexts ReadTagTexts(const TagSet& tags);
 
-// `title` in UTF-8. A source without an ID3v2 tag gets one (ID3v2.4) with
+// `title` in UTF-8. A source without an ID3v2 tag gets one (ID3v2.3) with
 // the title and track number; an ID3v1 tag is changed only where the
 // source had one.
 TagSet TrackTags(const TagSet& source, const std::string& title, uint32_t number, uint32_t total);

@@ -80,6 +80,81 @@ already runs for this user, the files open in its window.
         </message>
     </context>
     <context>
+        <name>CExportTracksDlg</name>
+        <message>
+            <source>Export tracks</source>
+            <translation>Titel exportieren</translation>
+        </message>
+        <message>
+            <source>No.</source>
+            <translation>Nr.</translation>
+        </message>
+        <message>
+            <source>Start</source>
+            <translation>Anfang</translation>
+        </message>
+        <message>
+            <source>Length</source>
+            <translation>Länge</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>&amp;Browse...</source>
+            <translation>&amp;Durchsuchen...</translation>
+        </message>
+        <message>
+            <source>%n track number, %t name (empty: "Track" and the number), %a artist, %b album, %f file name; ".mp3" is added.</source>
+            <translation>%n Titelnummer, %t Name (leer: „Track“ und die Nummer), %a Interpret, %b Album, %f Dateiname; „.mp3“ wird angehängt.</translation>
+        </message>
+        <message>
+            <source>&amp;Folder:</source>
+            <translation>&amp;Ordner:</translation>
+        </message>
+        <message>
+            <source>File &amp;names:</source>
+            <translation>Datei&amp;namen:</translation>
+        </message>
+        <message>
+            <source>Tracks the markers make: %1</source>
+            <translation>Titel, die die Marker abgrenzen: %1</translation>
+        </message>
+        <message>
+            <source>Folder for the tracks</source>
+            <translation>Ordner für die Titel</translation>
+        </message>
+        <message>
+            <source>The folder %1 does not exist.</source>
+            <translation>Den Ordner %1 gibt es nicht.</translation>
+        </message>
+        <message>
+            <source>Two tracks would get the same file name: put %n in the names.</source>
+            <translation>Zwei Titel bekämen denselben Dateinamen: %n in die Namen aufnehmen.</translation>
+        </message>
+        <message>
+            <source>These files exist already:
+%1
+Replace them?</source>
+            <translation>Diese Dateien gibt es schon:
+%1
+Ersetzen?</translation>
+        </message>
+        <message>
+            <source>Writing tracks...</source>
+            <translation>Titel werden geschrieben...</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>Cannot write %1</source>
+            <translation>%1 kann nicht geschrieben werden</translation>
+        </message>
+    </context>
+    <context>
         <name>CInfoBar</name>
         <message>
             <source>Show the time remaining instead of the play-head time</source>
@@ -189,6 +264,53 @@ already runs for this user, the files open in its window.
         <message>
             <source>Remaining time</source>
             <translation>Restzeit</translation>
+        </message>
+    </context>
+    <context>
+        <name>CSilenceMarkersDlg</name>
+        <message>
+            <source>Markers at silences</source>
+            <translation>Marker in Pausen</translation>
+        </message>
+        <message>
+            <source> dBFS</source>
+            <translation> dBFS</translation>
+        </message>
+        <message>
+            <source> s</source>
+            <translation> s</translation>
+        </message>
+        <message>
+            <source>&amp;Threshold:</source>
+            <translation>&amp;Schwelle:</translation>
+        </message>
+        <message>
+            <source>&amp;Minimum length:</source>
+            <translation>&amp;Mindestlänge:</translation>
+        </message>
+        <message>
+            <source>Preview counts the silences before any marker is set.</source>
+            <translation>Die Vorschau zählt die Pausen, bevor ein Marker gesetzt wird.</translation>
+        </message>
+        <message>
+            <source>&amp;Preview</source>
+            <translation>&amp;Vorschau</translation>
+        </message>
+        <message>
+            <source>The frames could not be decoded: %1</source>
+            <translation>Die Frames konnten nicht dekodiert werden: %1</translation>
+        </message>
+        <message>
+            <source>Silences found: %1. OK sets markers between the tracks: %2.</source>
+            <translation>Gefundene Pausen: %1. OK setzt Marker zwischen den Titeln: %2.</translation>
+        </message>
+        <message>
+            <source>No silence found. The quietest stretch is %1 dBFS at its loudest, %2 long, at %3.</source>
+            <translation>Keine Pause gefunden. Die leiseste Stelle ist höchstens %1 dBFS laut, %2 lang, bei %3.</translation>
+        </message>
+        <message>
+            <source>No silence found.</source>
+            <translation>Keine Pause gefunden.</translation>
         </message>
     </context>
     <context>
@@ -542,6 +664,18 @@ already runs for this user, the files open in its window.
             <source>Exit</source>
             <translation>Beenden</translation>
         </message>
+        <message>
+            <source>&amp;Export tracks...</source>
+            <translation>Titel e&amp;xportieren...</translation>
+        </message>
+        <message>
+            <source>Save the tracks the markers make as files of their own</source>
+            <translation>Die Titel, die die Marker abgrenzen, als eigene Dateien speichern</translation>
+        </message>
+        <message>
+            <source>Export tracks</source>
+            <translation>Titel exportieren</translation>
+        </message>
     </context>
     <context>
         <name>Help</name>
@@ -654,6 +788,18 @@ already runs for this user, the files open in its window.
         <message>
             <source>cue out mode</source>
             <translation>Cue-out-Modus</translation>
+        </message>
+        <message>
+            <source>Markers at si&amp;lences...</source>
+            <translation>Marker in &amp;Pausen...</translation>
+        </message>
+        <message>
+            <source>Set a marker in every silence between tracks</source>
+            <translation>In jede Pause zwischen Titeln einen Marker setzen</translation>
+        </message>
+        <message>
+            <source>Markers at silences</source>
+            <translation>Marker in Pausen</translation>
         </message>
     </context>
     <context>

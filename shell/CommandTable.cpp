@@ -5,11 +5,13 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DocCommands.h"
+#include "ExportTracksDlg.h"
 #include "MainFrame.h"
 #include "MireltaApp.h"
 #include "MireltaDoc.h"
 #include "MireltaView.h"
 #include "RecentFileList.h"
+#include "SilenceMarkersDlg.h"
 #include "ViewPrinting.h"
 
 namespace
@@ -85,6 +87,10 @@ std::vector<CommandRow> MakeTable()
          QT_TRANSLATE_NOOP("File", "Save the active document with a new name"), QT_TRANSLATE_NOOP("File", "Save As"),
          nullptr, 0, D, [](T t) { CDocCommands::SaveAs(*t.app, *t.doc); }, [](T t) { return t.doc->HasFrames(); },
          nullptr},
+        {file, ID_FILE_EXPORT_TRACKS, QT_TRANSLATE_NOOP("File", "&Export tracks..."),
+         QT_TRANSLATE_NOOP("File", "Save the tracks the markers make as files of their own"),
+         QT_TRANSLATE_NOOP("File", "Export tracks"), nullptr, 0, D,
+         [](T t) { CExportTracksDlg::Run(*t.doc, t.frame); }, [](T t) { return t.doc->HasFrames(); }, nullptr},
         {file, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
         {file, ID_FILE_PRINT, QT_TRANSLATE_NOOP("File", "&Print..."),
          QT_TRANSLATE_NOOP("File", "Print the active document"), QT_TRANSLATE_NOOP("File", "Print"), "Ctrl+P", BAR_TOOL,
@@ -241,6 +247,11 @@ std::vector<CommandRow> MakeTable()
         {marker, ID_MARKER_CUE_OUT, QT_TRANSLATE_NOOP("Marker", "Cue &out"),
          QT_TRANSLATE_NOOP("Marker", "cue out mode"), QT_TRANSLATE_NOOP("Marker", "cue out mode"), nullptr, BAR_MARKER,
          V, [](T t) { t.frame->SetMarkerKind(1); }, nullptr, [](T t) { return t.frame->MarkerKind() == 1; }},
+        {marker, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
+        {marker, ID_MARKER_AT_SILENCES, QT_TRANSLATE_NOOP("Marker", "Markers at si&lences..."),
+         QT_TRANSLATE_NOOP("Marker", "Set a marker in every silence between tracks"),
+         QT_TRANSLATE_NOOP("Marker", "Markers at silences"), nullptr, 0, D,
+         [](T t) { CSilenceMarkersDlg::Run(*t.doc, t.frame); }, [](T t) { return t.doc->HasFrames(); }, nullptr},
 
         // Fade
         {fade, ID_FADE_IN, QT_TRANSLATE_NOOP("Fade", "&in"), QT_TRANSLATE_NOOP("Fade", "fade in"),

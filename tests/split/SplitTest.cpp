@@ -191,6 +191,27 @@ TEST_F(SplitTest, SilencesAreFoundAtTheirFramesAndEqualAFullDecode)
     }
 }
 
+TEST_F(SplitTest, MarkersAtSilencesAreOneUndoStep)
+{
+    auto doc = m_session.Open(s_gaps);
+    ASSERT_TRUE(doc);
+    doc->AddMarker(5, MARKER_CUE_IN);
+    CSilenceFinder finder(*doc);
+    const SilenceResult found = finder.Find({});
+    const std::vector<uint32_t> frames = SplitFramesAtSilences(found.silences, doc->GetFrameCount());
+    ASSERT_EQ(frames.size(), 2u);
+    doc->AddMarkersAsOneStep(frames);
+    ASSERT_EQ(doc->GetMarkerCount(), 3);
+    EXPECT_EQ(doc->GetMarkerPosition(1), frames[0]);
+    EXPECT_EQ(doc->GetMarkerType(2), MARKER_PLAIN);
+    const uint32_t frameCount = doc->GetFrameCount();
+    doc->Undo();
+    ASSERT_EQ(doc->GetMarkerCount(), 1);
+    EXPECT_EQ(doc->GetMarkerPosition(0), 5u);
+    EXPECT_EQ(doc->GetUndoCount(), 0u);
+    EXPECT_EQ(doc->GetFrameCount(), frameCount);
+}
+
 TEST_F(SplitTest, ThresholdsAroundTheNoiseFloorAndTheNothingFoundReport)
 {
     auto doc = m_session.Open(s_gaps);
