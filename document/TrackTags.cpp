@@ -1,5 +1,6 @@
 #include "TrackTags.h"
 
+#include <taglib/id3v2framefactory.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tbytevectorstream.h>
 

@@ -132,11 +132,15 @@ TEST(SplitDialogs, ExportTracksWithEditedNames)
             auto* table = d.findChild<QTableWidget*>();
             ASSERT_NE(table, nullptr);
             rows = table->rowCount();
-            // The first name: a double click on its cell, typing, Return.
+            // The first name: a click on its cell, F2, typing, Return.
+            QApplication::processEvents();
             const QRect cell = table->visualItemRect(table->item(0, 3));
-            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-            QWidget* editor = QApplication::focusWidget();
-            ASSERT_NE(editor, nullptr);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+            ASSERT_EQ(table->currentRow(), 0) << cell.x() << "," << cell.y() << " " << cell.width();
+            ASSERT_EQ(table->currentColumn(), 3);
+            QTest::keyClick(table, Qt::Key_F2);
+            auto* editor = table->viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr) << "no editor opened on the name";
             QTest::keyClicks(editor, "Intro");
             QTest::keyClick(editor, Qt::Key_Return);
             auto edits = d.findChildren<QLineEdit*>();
