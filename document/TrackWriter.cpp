@@ -61,6 +61,11 @@ std::string Expand(const std::string& pattern, const std::string& number, const 
 
 } // namespace
 
+std::string DefaultTrackTitle(uint32_t number, uint32_t total)
+{
+    return "Track " + Padded(number, total);
+}
+
 bool PlanTracks(const CMireltaDoc& doc, const std::vector<TrackRegion>& regions, const std::string& folder,
                 const std::string& nameTemplate, std::vector<TrackPlan>& plans, std::string& error)
 {
@@ -74,8 +79,10 @@ bool PlanTracks(const CMireltaDoc& doc, const std::vector<TrackRegion>& regions,
         plan.region = regions[k];
         plan.number = k + 1;
         const std::string number = Padded(plan.number, total);
-        plan.title = regions[k].name.empty() ? "Track " + number : regions[k].name;
-        const std::string name = FileName(Expand(nameTemplate, number, plan.title, texts, base), "Track " + number) + ".mp3";
+        plan.title = regions[k].name.empty() ? DefaultTrackTitle(plan.number, total) : regions[k].name;
+        const std::string name =
+            FileName(Expand(nameTemplate, number, plan.title, texts, base), DefaultTrackTitle(plan.number, total)) +
+            ".mp3";
         if (!names.insert(name).second) {
             error = "two tracks would be named \"" + name + "\"; put %n in the name template";
             return false;

@@ -19,6 +19,10 @@ class CMireltaDoc;
 // percent sign.
 constexpr const char* kDefaultTrackTemplate = "%n %t";
 
+// "Track " and the number with leading zeros to the width of `total`: the
+// title of a track no marker names.
+std::string DefaultTrackTitle(uint32_t number, uint32_t total);
+
 struct TrackPlan {
     TrackRegion region;
     uint32_t number = 0;  // 1-based

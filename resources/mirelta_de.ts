@@ -106,10 +106,6 @@ already runs for this user, the files open in its window.
             <translation>&amp;Durchsuchen...</translation>
         </message>
         <message>
-            <source>%n track number, %t name (empty: "Track" and the number), %a artist, %b album, %f file name; ".mp3" is added.</source>
-            <translation>%n Titelnummer, %t Name (leer: „Track“ und die Nummer), %a Interpret, %b Album, %f Dateiname; „.mp3“ wird angehängt.</translation>
-        </message>
-        <message>
             <source>&amp;Folder:</source>
             <translation>&amp;Ordner:</translation>
         </message>
@@ -152,6 +148,10 @@ Ersetzen?</translation>
         <message>
             <source>Cannot write %1</source>
             <translation>%1 kann nicht geschrieben werden</translation>
+        </message>
+        <message>
+            <source>%n track number, %t name, %a artist, %b album, %f file name; ".mp3" is added.</source>
+            <translation>%n Titelnummer, %t Name, %a Interpret, %b Album, %f Dateiname; „.mp3“ wird angehängt.</translation>
         </message>
     </context>
     <context>

@@ -45,7 +45,9 @@ CExportTracksDlg::CExportTracksDlg(CMireltaDoc& doc, QWidget* parent)
         m_table->setItem(row, COL_NUMBER, Fixed(QString::number(row + 1)));
         m_table->setItem(row, COL_START, Fixed(QString::fromStdString(FormatTime(start))));
         m_table->setItem(row, COL_LENGTH, Fixed(QString::fromStdString(FormatTime(length))));
-        m_table->setItem(row, COL_NAME, new QTableWidgetItem(QString::fromStdString(r.name)));
+        // A track no marker names is called what the file will call it.
+        const std::string name = r.name.empty() ? DefaultTrackTitle(static_cast<uint32_t>(row + 1), static_cast<uint32_t>(m_table->rowCount())) : r.name;
+        m_table->setItem(row, COL_NAME, new QTableWidgetItem(QString::fromStdString(name)));
     }
     m_table->resizeColumnsToContents();
     m_table->setMinimumSize(460, 200);
@@ -57,12 +59,13 @@ CExportTracksDlg::CExportTracksDlg(CMireltaDoc& doc, QWidget* parent)
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(browse);
     m_template = new QLineEdit(QString::fromUtf8(kDefaultTrackTemplate), this);
-    auto* hint = new QLabel(tr("%n track number, %t name (empty: \"Track\" and the number), %a artist, %b album, "
-                               "%f file name; \".mp3\" is added."),
+    auto* hint = new QLabel(tr("%n track number, %t name, %a artist, %b album, %f file name; \".mp3\" is added."),
                             this);
     hint->setWordWrap(true);
     auto* form = new QFormLayout;
-    form->addRow(tr("&Folder:"), folderRow);
+    auto* folderLabel = new QLabel(tr("&Folder:"), this);
+    folderLabel->setBuddy(m_folder);
+    form->addRow(folderLabel, folderRow);
     form->addRow(tr("File &names:"), m_template);
     form->addRow(QString(), hint);
 

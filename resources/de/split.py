@@ -34,10 +34,8 @@ GERMAN = {
         "Length": "Länge",
         "Name": "Name",
         "&Browse...": "&Durchsuchen...",
-        "%n track number, %t name (empty: \"Track\" and the number), %a artist, %b album, "
-        "%f file name; \".mp3\" is added.":
-            "%n Titelnummer, %t Name (leer: „Track“ und die Nummer), %a Interpret, %b Album, "
-            "%f Dateiname; „.mp3“ wird angehängt.",
+        "%n track number, %t name, %a artist, %b album, %f file name; \".mp3\" is added.":
+            "%n Titelnummer, %t Name, %a Interpret, %b Album, %f Dateiname; „.mp3“ wird angehängt.",
         "&Folder:": "&Ordner:",
         "File &names:": "Datei&namen:",
         "Tracks the markers make: %1": "Titel, die die Marker abgrenzen: %1",
