@@ -5,7 +5,8 @@
 #
 #   bench/compare-tracks.sh [HYPERFINE-RUNS]
 #
-# Makes the one-hour file if needed (bench/make-long-mp3.sh), builds
+# Makes the one-hour file if needed (bench/make-long-mp3.sh; MIRELTA_BENCH_FILE
+# names another), builds
 # mirelta-cli in build-release/, counts both sets of tracks and their frames
 # and prints the median ratio.
 set -euo pipefail
@@ -14,7 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 runs=${1:-10}
 
-hour=$("$root/bench/make-long-mp3.sh")
+# MIRELTA_BENCH_FILE: another one-hour file to split instead.
+hour=${MIRELTA_BENCH_FILE:-$("$root/bench/make-long-mp3.sh")}
 build="$root/build-release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELTA_TESTS=OFF -DMIRELTA_GUI=OFF >/dev/null
 cmake --build "$build" --target mirelta-cli >/dev/null
