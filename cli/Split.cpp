@@ -322,6 +322,7 @@ constexpr const char* kSplitHelp =
     "  --at markers          cut at the markers (the default); see above\n"
     "  --at silence          cut in the quietest frame of every silence\n"
     "  --every DURATION      tracks DURATION long; the last one is the rest\n"
+    "                        (a rest under a second joins it)\n"
     "  --parts N             N tracks of equal length\n"
     "  --threshold DB        a frame is quiet when its level (RMS of both\n"
     "                        channels) is below DB dBFS; default -50\n"

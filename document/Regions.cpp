@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr uint64_t kShortestRestMs = 1000;
+
 struct Event {
     uint32_t position;
     int16_t type;
@@ -105,7 +107,10 @@ std::vector<TrackRegion> RegionsEvery(uint32_t frameCount, const TimeAtFrame& ti
     if (frameCount == 0 || lengthMs == 0)
         return RegionsAtFrames(cuts, frameCount);
     const uint64_t total = timeAt(frameCount);
-    for (uint64_t t = lengthMs; t < total; t += lengthMs)
+    // A rest shorter than this joins the last whole track: a recording a
+    // few frames longer than N lengths gives N tracks, not a click at the end.
+    const uint64_t shortestRest = std::min<uint64_t>(kShortestRestMs, lengthMs / 2);
+    for (uint64_t t = lengthMs; t + shortestRest < total; t += lengthMs)
         cuts.push_back(FrameAtTime(frameCount, timeAt, t));
     return RegionsAtFrames(cuts, frameCount);
 }

@@ -43,7 +43,8 @@ std::vector<TrackRegion> RegionsFromMarkers(const std::vector<MarkerRecord>& mar
 uint32_t FrameAtTime(uint32_t frameCount, const TimeAtFrame& timeAt, uint64_t ms);
 
 // Tracks `lengthMs` long, each starting with the frame that plays at
-// k * lengthMs; the last one is the rest.
+// k * lengthMs; the last one is the rest, which is longer by what is left
+// after it when that is less than a second (or half a length).
 std::vector<TrackRegion> RegionsEvery(uint32_t frameCount, const TimeAtFrame& timeAt, uint64_t lengthMs);
 
 // `parts` tracks of equal length (at most one per frame).

@@ -1935,10 +1935,12 @@ TEST(Cli, SplitWritesTheTracksItLists)
     EXPECT_NE(again.err.find("marked 2 Out_ro.mp3 already exists"), std::string::npos) << again.err;
     EXPECT_EQ(RunCli({"split", riff, "-d", out, "--name", "%f %n %t", "--force"}).exitCode, 0);
 
-    // Fixed lengths: every 0.5 s of the 41 frames (1.07 s), and three parts.
-    const RunResult every = RunCli({"split", kClean, "--every", "0.5s", "-d", out, "--dry-run"});
+    // Fixed lengths: every 0.4 s of the 41 frames (1.07 s) is three tracks,
+    // every 0.5 s two (the 0.07 s left joins the second); and three parts.
+    const RunResult every = RunCli({"split", kClean, "--every", "0.4s", "-d", out, "--dry-run"});
     EXPECT_EQ(every.exitCode, 0) << every.err;
     EXPECT_EQ(SplitLines(every.out).size(), 4u) << every.out;
+    EXPECT_EQ(SplitLines(RunCli({"split", kClean, "--every", "0.5s", "--dry-run"}).out).size(), 3u);
     const RunResult parts = RunCli({"split", kClean, "--parts", "3", "--dry-run"});
     EXPECT_EQ(parts.exitCode, 0) << parts.err;
     EXPECT_NE(parts.out.find("\n3\t27\t40\t"), std::string::npos) << parts.out;

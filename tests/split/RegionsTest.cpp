@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "Regions.h"
+
+// Readable failures: "first-last name".
+void PrintTo(const TrackRegion& r, std::ostream* out)
+{
+    *out << r.first << "-" << r.last << " \"" << r.name << "\"";
+}
 
 namespace {
 
@@ -74,6 +81,9 @@ TEST(Regions, FixedLengthsAndParts)
     // 10 s (frame 384: 9984..10010 ms) and 20 s (frame 769).
     EXPECT_EQ(RegionsEvery(1000, kTime, 10000),
               (std::vector<TrackRegion>{{0, 383, ""}, {384, 768, ""}, {769, 999, ""}}));
+    // 26 s in tracks of 8.5 s: the 0.5 s left joins the last one.
+    EXPECT_EQ(RegionsEvery(1000, kTime, 8500),
+              (std::vector<TrackRegion>{{0, 325, ""}, {326, 652, ""}, {653, 999, ""}}));
     // A length that divides the whole leaves no empty track at the end.
     EXPECT_EQ(RegionsEvery(100, kTime, 1300), (std::vector<TrackRegion>{{0, 49, ""}, {50, 99, ""}}));
     EXPECT_EQ(RegionsParts(1000, kTime, 4),
