@@ -688,7 +688,7 @@ TEST(Cli, ExitCodesAndMessages)
         {"info --help", {"info", "--help"}, 0, "Usage: mirelta-cli info FILE", "", true},
         {"frames -h", {"frames", "-h"}, 0, "Usage: mirelta-cli frames FILE", "", true},
         {"help after the file", {"info", good, "--help"}, 0, "Usage: mirelta-cli info", "", true},
-        {"unknown command", {"split", good}, 2, "", "unknown command 'split'", false},
+        {"unknown command", {"chop", good}, 2, "", "unknown command 'chop'", false},
         {"unknown tool option", {"--verbose"}, 2, "", "unknown option '--verbose'", false},
         {"info without a file", {"info"}, 2, "", "missing FILE", false},
         {"frames without a file", {"frames"}, 2, "", "missing FILE", false},
