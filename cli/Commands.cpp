@@ -15,6 +15,7 @@
 #include "MireltaDoc.h"
 #include "MpegStream.h"
 #include "PlayCommand.h"
+#include "Split.h"
 
 namespace {
 
@@ -287,6 +288,8 @@ const std::array kCommands = {
     EditCommand(),
     JoinCommand(),
     PlayCommand(),
+    SplitCommand(),
+    SilencesCommand(),
     MarkersCommand(),
 };
 

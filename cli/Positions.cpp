@@ -75,15 +75,6 @@ std::optional<uint64_t> TimeToMs(std::string_view text)
     return *head * 3600000 + *minutes * 60000 + *seconds;
 }
 
-std::string TimeText(uint64_t ms)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 3600000),
-                  static_cast<unsigned long long>(ms / 60000 % 60), static_cast<unsigned long long>(ms / 1000 % 60),
-                  static_cast<unsigned long long>(ms % 1000));
-    return text;
-}
-
 std::string DocumentExtent(const CMireltaDoc& doc)
 {
     const uint32_t count = doc.GetFrameCount();
@@ -128,6 +119,15 @@ bool Resolve(const CMireltaDoc& doc, const Position& position, uint32_t& frame, 
 }
 
 } // namespace
+
+std::string TimeText(uint64_t ms)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 3600000),
+                  static_cast<unsigned long long>(ms / 60000 % 60), static_cast<unsigned long long>(ms / 1000 % 60),
+                  static_cast<unsigned long long>(ms % 1000));
+    return text;
+}
 
 bool ParsePosition(std::string_view text, Position& out)
 {

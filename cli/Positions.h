@@ -23,6 +23,8 @@ struct PositionRange {
 };
 
 bool ParsePosition(std::string_view text, Position& out);
+// "h:mm:ss.mmm".
+std::string TimeText(uint64_t ms);
 bool ParseRange(std::string_view text, PositionRange& out);
 
 // The frame at `position`, which must lie inside the document. On failure

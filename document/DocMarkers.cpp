@@ -41,6 +41,16 @@ bool CMireltaDoc::AddMarker(uint32_t position, int16_t type)
     return true;
 }
 
+void CMireltaDoc::AddMarkersAsOneStep(const std::vector<uint32_t>& positions)
+{
+    if (positions.empty())
+        return;
+    // An undo step that changes no frame: Undo puts the marker list back.
+    PushUndo(UNDO_MARKERS, 0, 0);
+    for (uint32_t p : positions)
+        AddMarker(p, MARKER_PLAIN);
+}
+
 int CMireltaDoc::FindMarkerNear(uint32_t position) const
 {
     // Without a view (the command line) one frame counts as one pixel.

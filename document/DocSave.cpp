@@ -40,17 +40,16 @@ FrameOrigin Origin(const FrameEntry& e)
     return {e.table, e.sourceFrame};
 }
 
-// What the writer needs to know of the whole document for the stream's
+// What the writer needs to know of frames first..last for the stream's
 // header frame.
-HeaderFramePlan PlanHeaderFrame(const CFrameList& frames)
+HeaderFramePlan PlanHeaderFrame(const CFrameList& frames, uint32_t first, uint32_t last)
 {
     HeaderFramePlan plan;
-    const uint32_t n = frames.Count();
-    plan.first = Origin(*frames.Get(0));
-    plan.second = n > 1 ? Origin(*frames.Get(1)) : FrameOrigin{};
-    plan.last = Origin(*frames.Get(n - 1));
-    const uint16_t bitrate = frames.Get(0)->table->GetBitrate(frames.Get(0)->sourceFrame);
-    for (uint32_t i = 1; i < n && !plan.variableBitrate; ++i) {
+    plan.first = Origin(*frames.Get(first));
+    plan.second = last > first ? Origin(*frames.Get(first + 1)) : FrameOrigin{};
+    plan.last = Origin(*frames.Get(last));
+    const uint16_t bitrate = frames.Get(first)->table->GetBitrate(frames.Get(first)->sourceFrame);
+    for (uint32_t i = first + 1; i <= last && !plan.variableBitrate; ++i) {
         const FrameEntry& e = *frames.Get(i);
         plan.variableBitrate = e.table->GetBitrate(e.sourceFrame) != bitrate;
     }
@@ -58,6 +57,21 @@ HeaderFramePlan PlanHeaderFrame(const CFrameList& frames)
 }
 
 } // namespace
+
+WriteJob CMireltaDoc::MakeWriteJob(CWriterSource* source, uint32_t first, uint32_t last, const TagSet* tags) const
+{
+    const FrameEntry& e = *m_frames.Get(first);
+    return WriteJob{source,
+                    last - first + 1,
+                    {},
+                    e.table->GetVersionCode(),
+                    static_cast<uint16_t>(GetFrameMode(first) == 3 ? 1 : 2),
+                    GetFrameSampleRate(first),
+                    GetFrameMode(first),
+                    GetFrameBitrate(first),
+                    tags,
+                    PlanHeaderFrame(m_frames, first, last)};
+}
 
 bool CMireltaDoc::OnSaveDocument(const std::string& path)
 {
@@ -85,18 +99,10 @@ bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool as
     std::vector<uint8_t> chaptered;
     if (m_writeChapters && WriteChapters(m_tags.id3v2, MakeChapters(), chaptered))
         tags.id3v2 = std::move(chaptered);
-    const FrameEntry& first = *m_frames.Get(0);
-    WriteJob job{this,
-                 m_frames.Count(),
-                 kind == OutputKind::RiffBitstream ? m_markers : std::vector<MarkerRecord>{},
-                 first.table->GetVersionCode(),
-                 static_cast<uint16_t>(GetFrameMode(0) == 3 ? 1 : 2),
-                 GetFrameSampleRate(0),
-                 GetFrameMode(0),
-                 GetFrameBitrate(0),
-                 &tags,
-                 PlanHeaderFrame(m_frames),
-                 replaceExisting && (!askOverwrite || exists)};
+    WriteJob job = MakeWriteJob(this, 0, m_frames.Count() - 1, &tags);
+    if (kind == OutputKind::RiffBitstream)
+        job.markers = m_markers;
+    job.replaceExisting = replaceExisting && (!askOverwrite || exists);
     m_writeRun = 0;
     m_progress.Start(0, static_cast<int32_t>(m_frames.Count()), std::string(EnglishString(IDS_SAVING)) + path);
     m_lastWrite = WriteMpegFile(job, path, kind);

@@ -23,7 +23,7 @@
 #include "Writer.h"
 #include "WriterSource.h"
 
-enum : int32_t { UNDO_REMOVED = 1, UNDO_INSERTED = 2 };
+enum : int32_t { UNDO_REMOVED = 1, UNDO_INSERTED = 2, UNDO_MARKERS = 3 };
 constexpr size_t kUndoDepth = 15;
 
 struct UndoRecord {
@@ -104,6 +104,9 @@ public:
     std::vector<double> GetFrameStartTimes() const;
     // The frame whose start is nearest `seconds`, given GetFrameStartTimes.
     static uint32_t FrameNearestTime(const std::vector<double>& times, double seconds);
+    // Adds a plain marker at each of `positions` as one step that Undo takes
+    // back (markers made one by one are not undone).
+    void AddMarkersAsOneStep(const std::vector<uint32_t>& positions);
 
     // Fades.
     void FadeIn(uint32_t first, uint32_t last);
@@ -128,6 +131,9 @@ public:
     bool LoadedPlainStream() const { return m_loadedPlain; }
     // The tags of the opened file; saving writes them into every output.
     const TagSet& GetTags() const { return m_tags; }
+    // What the writer needs to write frames first..last (inclusive, inside
+    // the document) from `source`, with `tags` around them; no markers.
+    WriteJob MakeWriteJob(CWriterSource* source, uint32_t first, uint32_t last, const TagSet* tags) const;
 
     // The writer's queries.
     bool GetNextRun(std::string& path, uint64_t& fromPos, uint64_t& toPos, uint64_t& readStart) override;

@@ -230,6 +230,63 @@ std::string Reason(int error)
     return std::strerror(error);
 }
 
+} // namespace
+
+bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, RepackCount& count, std::string& error)
+{
+    std::vector<uint8_t> frame(kScratchBytes), data(kReservoirBytes);
+    uint32_t& index = count.frames;
+    std::string path;
+    uint64_t from = 0, to = 0, readStart = 0;
+    bool ok = true;
+    while (ok && source.GetNextRun(path, from, to, readStart)) {
+        const FrameRun* run = source.CurrentRun();
+        std::shared_ptr<const CSourceFile> file = run ? run->table->GetSource() : nullptr;
+        if (!file)
+            file = CSourceFile::Open(path);
+        if (!run || !file) {
+            error = path + ": " + Reason(ENOENT);
+            ok = false;
+            break;
+        }
+        CSourceReader reader(file);
+        Reseek(p, &reader, PreRollStart(*run->table, run->firstSource));
+        SetRunBounds(p, from, to);
+        // A record whose frame the source does not hold where the record
+        // says is written as a silent frame of its format, so that the saved
+        // file keeps the document's frames, times and marker places.
+        RunWalk walk;
+        for (uint32_t k = 0; k < run->count; ++k) {
+            const uint32_t record = run->firstSource + k;
+            const RunStep step = ParseRunFrame(p, reader, *run->table, record, walk);
+            const int level = source.GetFrameLevel(index, nullptr);
+            RepackInput in;
+            if (step == RunStep::Frame) {
+                MakeRepackInput(p, frame.data(), data.data(), level, index, in);
+            } else if (step == RunStep::Missing && MakeSilentInput(run->table->Record(record), p, frame.data(),
+                                                                    index, in)) {
+                ++count.missing;
+            } else if (step == RunStep::Changed) {
+                error = path + ": the file has changed since it was opened";
+                ok = false;
+                break;
+            } else {
+                error = path + ": the source file has changed or cannot be read";
+                ok = false;
+                break;
+            }
+            if (!repacker.AddFrame(in)) {
+                ok = false;
+                break;
+            }
+            ++index;
+        }
+    }
+    return ok;
+}
+
+namespace {
+
 // Writes every run's frames through the repacker into `out`.
 bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport& report)
 {
@@ -249,62 +306,15 @@ bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport
         sinkOk = sink.Put(f);
         return sinkOk;
     });
-    std::vector<uint8_t> frame(kScratchBytes), data(kReservoirBytes);
-    uint32_t index = 0;
-    uint32_t missing = 0;  // records with no frame at their position
-    std::string path;
-    uint64_t from = 0, to = 0, readStart = 0;
-    bool ok = true;
-    while (ok && job.source->GetNextRun(path, from, to, readStart)) {
-        const FrameRun* run = job.source->CurrentRun();
-        std::shared_ptr<const CSourceFile> source = run ? run->table->GetSource() : nullptr;
-        if (!source)
-            source = CSourceFile::Open(path);
-        if (!run || !source) {
-            report.error = path + ": " + Reason(ENOENT);
-            ok = false;
-            break;
-        }
-        CSourceReader reader(source);
-        Reseek(p, &reader, PreRollStart(*run->table, run->firstSource));
-        SetRunBounds(p, from, to);
-        // A record whose frame the source does not hold where the record
-        // says is written as a silent frame of its format, so that the saved
-        // file keeps the document's frames, times and marker places.
-        RunWalk walk;
-        for (uint32_t k = 0; k < run->count; ++k) {
-            const uint32_t record = run->firstSource + k;
-            const RunStep step = ParseRunFrame(p, reader, *run->table, record, walk);
-            const int level = job.source->GetFrameLevel(index, nullptr);
-            RepackInput in;
-            if (step == RunStep::Frame) {
-                MakeRepackInput(p, frame.data(), data.data(), level, index, in);
-            } else if (step == RunStep::Missing && MakeSilentInput(run->table->Record(record), p, frame.data(),
-                                                                    index, in)) {
-                ++missing;
-            } else if (step == RunStep::Changed) {
-                report.error = path + ": the file has changed since it was opened";
-                ok = false;
-                break;
-            } else {
-                report.error = path + ": the source file has changed or cannot be read";
-                ok = false;
-                break;
-            }
-            if (!repacker.AddFrame(in)) {
-                ok = false;
-                break;
-            }
-            ++index;
-        }
-    }
+    RepackCount count;
+    bool ok = RepackSource(*job.source, p, repacker, count, report.error);
     FreeParser(p);
     ok = ok && repacker.Finish() && sinkOk && sink.Finish();
     if (!ok && report.error.empty())
         report.error = Reason(errno ? errno : EIO);
-    report.frames = index;
+    report.frames = count.frames;
     report.stepped = repacker.SteppedFrames();
-    report.silenced = repacker.SilencedFrames() + missing;
+    report.silenced = repacker.SilencedFrames() + count.missing;
     return ok;
 }
 

@@ -48,4 +48,16 @@ struct WriteJob {
     bool replaceExisting = true;
 };
 
+// Reads the frames `source` gives, run by run, through the parser `p` (in
+// re-packing mode) into `repacker`, each tagged with its output number.
+// False when a source cannot be read (`error` says why) or the repacker's
+// sink refused a frame.
+struct RepackCount {
+    uint32_t frames = 0;
+    uint32_t missing = 0;  // records with no frame at their position, given silent frames
+};
+class CRepacker;
+struct MpegParser;
+bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, RepackCount& count, std::string& error);
+
 WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind);

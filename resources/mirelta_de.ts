@@ -146,6 +146,81 @@ für diesen Benutzer schon, öffnen sich die Dateien in seinem Fenster.
         </message>
     </context>
     <context>
+        <name>CExportTracksDlg</name>
+        <message>
+            <source>Export tracks</source>
+            <translation>Titel exportieren</translation>
+        </message>
+        <message>
+            <source>No.</source>
+            <translation>Nr.</translation>
+        </message>
+        <message>
+            <source>Start</source>
+            <translation>Anfang</translation>
+        </message>
+        <message>
+            <source>Length</source>
+            <translation>Länge</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>Name</translation>
+        </message>
+        <message>
+            <source>&amp;Browse...</source>
+            <translation>&amp;Durchsuchen...</translation>
+        </message>
+        <message>
+            <source>&amp;Folder:</source>
+            <translation>&amp;Ordner:</translation>
+        </message>
+        <message>
+            <source>File &amp;names:</source>
+            <translation>Datei&amp;namen:</translation>
+        </message>
+        <message>
+            <source>Tracks the markers make: %1</source>
+            <translation>Titel, die die Marker abgrenzen: %1</translation>
+        </message>
+        <message>
+            <source>Folder for the tracks</source>
+            <translation>Ordner für die Titel</translation>
+        </message>
+        <message>
+            <source>The folder %1 does not exist.</source>
+            <translation>Den Ordner %1 gibt es nicht.</translation>
+        </message>
+        <message>
+            <source>Two tracks would get the same file name: put %n in the names.</source>
+            <translation>Zwei Titel bekämen denselben Dateinamen: %n in die Namen aufnehmen.</translation>
+        </message>
+        <message>
+            <source>These files exist already:
+%1
+Replace them?</source>
+            <translation>Diese Dateien gibt es schon:
+%1
+Ersetzen?</translation>
+        </message>
+        <message>
+            <source>Writing tracks...</source>
+            <translation>Titel werden geschrieben...</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>Cannot write %1</source>
+            <translation>%1 kann nicht geschrieben werden</translation>
+        </message>
+        <message>
+            <source>%n track number, %t name, %a artist, %b album, %f file name; ".mp3" is added.</source>
+            <translation>%n Titelnummer, %t Name, %a Interpret, %b Album, %f Dateiname; „.mp3“ wird angehängt.</translation>
+        </message>
+    </context>
+    <context>
         <name>CHelpWindow</name>
         <message>
             <source>Mirelta Help</source>
@@ -317,6 +392,53 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
         <message>
             <source>Remaining time</source>
             <translation>Restzeit</translation>
+        </message>
+    </context>
+    <context>
+        <name>CSilenceMarkersDlg</name>
+        <message>
+            <source>Markers at silences</source>
+            <translation>Marker in Pausen</translation>
+        </message>
+        <message>
+            <source> dBFS</source>
+            <translation> dBFS</translation>
+        </message>
+        <message>
+            <source> s</source>
+            <translation> s</translation>
+        </message>
+        <message>
+            <source>&amp;Threshold:</source>
+            <translation>&amp;Schwelle:</translation>
+        </message>
+        <message>
+            <source>&amp;Minimum length:</source>
+            <translation>&amp;Mindestlänge:</translation>
+        </message>
+        <message>
+            <source>Preview counts the silences before any marker is set.</source>
+            <translation>Die Vorschau zählt die Pausen, bevor ein Marker gesetzt wird.</translation>
+        </message>
+        <message>
+            <source>&amp;Preview</source>
+            <translation>&amp;Vorschau</translation>
+        </message>
+        <message>
+            <source>The frames could not be decoded: %1</source>
+            <translation>Die Frames konnten nicht dekodiert werden: %1</translation>
+        </message>
+        <message>
+            <source>Silences found: %1. OK sets markers between the tracks: %2.</source>
+            <translation>Gefundene Pausen: %1. OK setzt Marker zwischen den Titeln: %2.</translation>
+        </message>
+        <message>
+            <source>No silence found. The quietest stretch is %1 dBFS at its loudest, %2 long, at %3.</source>
+            <translation>Keine Pause gefunden. Die leiseste Stelle ist höchstens %1 dBFS laut, %2 lang, bei %3.</translation>
+        </message>
+        <message>
+            <source>No silence found.</source>
+            <translation>Keine Pause gefunden.</translation>
         </message>
     </context>
     <context>
@@ -685,6 +807,18 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
             <source>Exit</source>
             <translation>Beenden</translation>
         </message>
+        <message>
+            <source>&amp;Export tracks...</source>
+            <translation>Titel e&amp;xportieren...</translation>
+        </message>
+        <message>
+            <source>Save the tracks the markers make as files of their own</source>
+            <translation>Die Titel, die die Marker abgrenzen, als eigene Dateien speichern</translation>
+        </message>
+        <message>
+            <source>Export tracks</source>
+            <translation>Titel exportieren</translation>
+        </message>
     </context>
     <context>
         <name>Help</name>
@@ -797,6 +931,18 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
         <message>
             <source>cue out mode</source>
             <translation>Cue-out-Modus</translation>
+        </message>
+        <message>
+            <source>Markers at si&amp;lences...</source>
+            <translation>Marker in &amp;Pausen...</translation>
+        </message>
+        <message>
+            <source>Set a marker in every silence between tracks</source>
+            <translation>In jede Pause zwischen Titeln einen Marker setzen</translation>
+        </message>
+        <message>
+            <source>Markers at silences</source>
+            <translation>Marker in Pausen</translation>
         </message>
         <message>
             <source>&amp;Import markers...</source>
@@ -1008,46 +1154,6 @@ kann nicht geöffnet werden!</translation>
             <translation>RIFF-Bitstrom</translation>
         </message>
         <message>
-            <source>%1
-ended before its end while it was read: it has changed or cannot be read. Nothing of it was loaded.</source>
-            <translation>%1
-endete beim Lesen vor seinem Ende: Die Datei wurde verändert oder ist nicht lesbar. Nichts davon wurde geladen.</translation>
-        </message>
-        <message>
-            <source>%1
-has a damaged frame index: frames it names that the file does not hold are silent.</source>
-            <translation>%1
-hat einen beschädigten Frame-Index: Frames, die er nennt, die aber nicht in der Datei stehen, sind stumm.</translation>
-        </message>
-        <message>
-            <source>%1
-holds more markers than the 1000 that were read.</source>
-            <translation>%1
-enthält mehr Marker als die 1000, die gelesen wurden.</translation>
-        </message>
-        <message>
-            <source>%1
-has markers beyond its last frame; they were dropped.</source>
-            <translation>%1
-hat Marker hinter dem letzten Frame; sie wurden verworfen.</translation>
-        </message>
-        <message>
-            <source>%1
-was saved, but some of its frames are silent: their data was not in the source file.</source>
-            <translation>%1
-wurde gespeichert, aber einige Frames sind stumm: Ihre Daten standen nicht in der Quelldatei.</translation>
-        </message>
-        <message>
-            <source>A file holds at most 1000 markers.</source>
-            <translation>Eine Datei enthält höchstens 1000 Marker.</translation>
-        </message>
-        <message>
-            <source>%1
-was made by another program while saving; it was kept, and nothing was saved.</source>
-            <translation>%1
-wurde während des Speicherns von einem anderen Programm angelegt; sie bleibt, wie sie ist, und nichts wurde gespeichert.</translation>
-        </message>
-        <message>
             <source>No valid audio devices!</source>
             <translation>Keine gültigen Audiogeräte!</translation>
         </message>
@@ -1112,6 +1218,46 @@ Bitte prüfen Sie, ob Pfad und Dateiname stimmen.</translation>
         <message>
             <source>not a regular file; only regular files are replaced</source>
             <translation>keine gewöhnliche Datei; nur gewöhnliche Dateien werden ersetzt</translation>
+        </message>
+        <message>
+            <source>%1
+ended before its end while it was read: it has changed or cannot be read. Nothing of it was loaded.</source>
+            <translation>%1
+endete beim Lesen vor seinem Ende: Die Datei wurde verändert oder ist nicht lesbar. Nichts davon wurde geladen.</translation>
+        </message>
+        <message>
+            <source>%1
+has a damaged frame index: frames it names that the file does not hold are silent.</source>
+            <translation>%1
+hat einen beschädigten Frame-Index: Frames, die er nennt, die aber nicht in der Datei stehen, sind stumm.</translation>
+        </message>
+        <message>
+            <source>%1
+holds more markers than the 1000 that were read.</source>
+            <translation>%1
+enthält mehr Marker als die 1000, die gelesen wurden.</translation>
+        </message>
+        <message>
+            <source>%1
+has markers beyond its last frame; they were dropped.</source>
+            <translation>%1
+hat Marker hinter dem letzten Frame; sie wurden verworfen.</translation>
+        </message>
+        <message>
+            <source>%1
+was saved, but some of its frames are silent: their data was not in the source file.</source>
+            <translation>%1
+wurde gespeichert, aber einige Frames sind stumm: Ihre Daten standen nicht in der Quelldatei.</translation>
+        </message>
+        <message>
+            <source>A file holds at most 1000 markers.</source>
+            <translation>Eine Datei enthält höchstens 1000 Marker.</translation>
+        </message>
+        <message>
+            <source>%1
+was made by another program while saving; it was kept, and nothing was saved.</source>
+            <translation>%1
+wurde während des Speicherns von einem anderen Programm angelegt; sie bleibt, wie sie ist, und nichts wurde gespeichert.</translation>
         </message>
     </context>
     <context>

@@ -5,12 +5,14 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DocCommands.h"
+#include "ExportTracksDlg.h"
 #include "MainFrame.h"
 #include "MarkerCommands.h"
 #include "MireltaApp.h"
 #include "MireltaDoc.h"
 #include "MireltaView.h"
 #include "RecentFileList.h"
+#include "SilenceMarkersDlg.h"
 #include "ViewPrinting.h"
 
 namespace
@@ -86,6 +88,10 @@ std::vector<CommandRow> MakeTable()
          QT_TRANSLATE_NOOP("File", "Save the active document with a new name"), QT_TRANSLATE_NOOP("File", "Save As"),
          nullptr, 0, D, [](T t) { CDocCommands::SaveAs(*t.app, *t.doc); }, [](T t) { return t.doc->HasFrames(); },
          nullptr},
+        {file, ID_FILE_EXPORT_TRACKS, QT_TRANSLATE_NOOP("File", "&Export tracks..."),
+         QT_TRANSLATE_NOOP("File", "Save the tracks the markers make as files of their own"),
+         QT_TRANSLATE_NOOP("File", "Export tracks"), nullptr, 0, D,
+         [](T t) { CExportTracksDlg::Run(*t.doc, t.frame); }, [](T t) { return t.doc->HasFrames(); }, nullptr},
         {file, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
         {file, ID_FILE_PRINT, QT_TRANSLATE_NOOP("File", "&Print..."),
          QT_TRANSLATE_NOOP("File", "Print the active document"), QT_TRANSLATE_NOOP("File", "Print"), "Ctrl+P", BAR_TOOL,
@@ -252,6 +258,10 @@ std::vector<CommandRow> MakeTable()
          QT_TRANSLATE_NOOP("Marker", "Export markers"), nullptr, 0, D,
          [](T t) { CMarkerCommands::Export(*t.app, *t.doc); }, [](T t) { return t.doc->GetMarkerCount() > 0; },
          nullptr},
+        {marker, ID_MARKER_AT_SILENCES, QT_TRANSLATE_NOOP("Marker", "Markers at si&lences..."),
+         QT_TRANSLATE_NOOP("Marker", "Set a marker in every silence between tracks"),
+         QT_TRANSLATE_NOOP("Marker", "Markers at silences"), nullptr, 0, D,
+         [](T t) { CSilenceMarkersDlg::Run(*t.doc, t.frame); }, [](T t) { return t.doc->HasFrames(); }, nullptr},
 
         // Fade
         {fade, ID_FADE_IN, QT_TRANSLATE_NOOP("Fade", "&in"), QT_TRANSLATE_NOOP("Fade", "fade in"),

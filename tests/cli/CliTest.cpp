@@ -699,7 +699,7 @@ TEST(Cli, ExitCodesAndMessages)
         {"info --help", {"info", "--help"}, 0, "Usage: mirelta-cli info FILE", "", true},
         {"frames -h", {"frames", "-h"}, 0, "Usage: mirelta-cli frames FILE", "", true},
         {"help after the file", {"info", good, "--help"}, 0, "Usage: mirelta-cli info", "", true},
-        {"unknown command", {"split", good}, 2, "", "unknown command 'split'", false},
+        {"unknown command", {"chop", good}, 2, "", "unknown command 'chop'", false},
         {"unknown tool option", {"--verbose"}, 2, "", "unknown option '--verbose'", false},
         {"info without a file", {"info"}, 2, "", "missing FILE", false},
         {"frames without a file", {"frames"}, 2, "", "missing FILE", false},
@@ -1927,6 +1927,90 @@ TEST(Cli, EditRefusalsAndErrors)
     const RunResult joinHelp = RunCli({"join", "-h"});
     EXPECT_EQ(joinHelp.exitCode, 0);
     EXPECT_TRUE(joinHelp.out.starts_with("Usage: mirelta-cli join FILE FILE... -o OUT")) << joinHelp.out;
+}
+
+// `split` and `silences` as a script uses them: the tracks a RIFF file's
+// markers give, listed by --dry-run and written; refusals and exit codes.
+TEST(Cli, SplitWritesTheTracksItLists)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string riff = dir.File("marked.wav");
+    ExpectSilentSuccess({"edit", kClean, "--marker", "10:cue-in:Intro", "--marker", "25:cue-out", "--marker",
+                         "30:cue-in:Out/ro", "--riff"},
+                        riff);
+    const std::string out = dir.File("tracks");
+    const std::string listing = "track\tfirst\tlast\tstart\tlength\tname\n"
+                                "1\t10\t25\t0:00:00.261\t0:00:00.418\t" + out + "/marked 1 Intro.mp3\n"
+                                "2\t30\t40\t0:00:00.783\t0:00:00.288\t" + out + "/marked 2 Out_ro.mp3\n";
+    const RunResult dry = RunCli({"split", riff, "-d", out, "--name", "%f %n %t", "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out, listing);
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    const RunResult split = RunCli({"split", riff, "-d", out, "--name", "%f %n %t"});
+    EXPECT_EQ(split.exitCode, 0) << split.err;
+    EXPECT_EQ(split.out, listing);
+    // Each track: its frames behind its tag and a new header frame (which
+    // the document leaves out of its count), clean for mp3val.
+    const std::pair<std::string, uint64_t> tracks[] = {{out + "/marked 1 Intro.mp3", 16}, {out + "/marked 2 Out_ro.mp3", 11}};
+    for (const auto& [path, frames] : tracks) {
+        const auto info = Info(path);
+        EXPECT_EQ(InfoValue(info, "form"), "plain") << path;
+        EXPECT_EQ(InfoValue(info, "frames"), std::to_string(frames)) << path;
+        EXPECT_EQ(InfoValue(info, "title"), path.find("Intro") != std::string::npos ? "Intro" : "Out/ro") << path;
+        if (HaveMp3val()) {
+            EXPECT_EQ(RunMp3val(path, false).unexpected, std::vector<std::string>{}) << path;
+        }
+    }
+
+    // Existing tracks stop a second split, all of them named; --force replaces.
+    const RunResult again = RunCli({"split", riff, "-d", out, "--name", "%f %n %t"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("marked 1 Intro.mp3 already exists"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("marked 2 Out_ro.mp3 already exists"), std::string::npos) << again.err;
+    EXPECT_EQ(RunCli({"split", riff, "-d", out, "--name", "%f %n %t", "--force"}).exitCode, 0);
+
+    // Fixed lengths: every 0.4 s of the 41 frames (1.07 s) is three tracks,
+    // every 0.5 s two (the 0.07 s left joins the second); and three parts.
+    const RunResult every = RunCli({"split", kClean, "--every", "0.4s", "-d", out, "--dry-run"});
+    EXPECT_EQ(every.exitCode, 0) << every.err;
+    EXPECT_EQ(SplitLines(every.out).size(), 4u) << every.out;
+    EXPECT_EQ(SplitLines(RunCli({"split", kClean, "--every", "0.5s", "--dry-run"}).out).size(), 3u);
+    const RunResult parts = RunCli({"split", kClean, "--parts", "3", "--dry-run"});
+    EXPECT_EQ(parts.exitCode, 0) << parts.err;
+    EXPECT_NE(parts.out.find("\n3\t27\t40\t"), std::string::npos) << parts.out;
+
+    // A tone has no silence: `silences` says so and names the quietest
+    // stretch; `split --at silence` writes nothing and fails.
+    const RunResult none = RunCli({"silences", kClean});
+    EXPECT_EQ(none.exitCode, 0) << none.err;
+    EXPECT_TRUE(none.out.starts_with("no silence below -50.0 dBFS lasting 0:00:01.500 was found; the quietest "
+                                     "stretch found is ")) << none.out;
+    const RunResult atSilence = RunCli({"split", kClean, "--at", "silence", "-d", dir.File("none")});
+    EXPECT_EQ(atSilence.exitCode, 1);
+    EXPECT_NE(atSilence.err.find("nothing was written"), std::string::npos) << atSilence.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("none")));
+
+    struct Refusal {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {{"split", kClean, "--at", "nowhere"}, 2, "--at nowhere: expected markers or silence"},
+        {{"split", kClean, "--every", "5s", "--parts", "2"}, 2, "give one of --at, --every and --parts"},
+        {{"split", kClean, "--threshold", "5"}, 2, "--threshold 5: expected a level in dBFS"},
+        {{"split", kClean, "--max-length", "0"}, 2, "--max-length 0: expected a duration"},
+        {{"split", kClean, "--parts", "2", "--name", "%f"}, 2, "put %n in the name template"},
+        {{"silences", kClean, "--every", "5s"}, 2, "unknown option '--every'"},
+        {{"split", dir.File("missing.mp3")}, 1, "missing.mp3: No such file or directory"},
+    };
+    for (const Refusal& r : refusals) {
+        const RunResult result = RunCli(r.args);
+        EXPECT_EQ(result.exitCode, r.exitCode) << r.message;
+        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
+    }
 }
 
 // The command-line tool must run where no window system is installed.

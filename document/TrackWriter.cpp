@@ -1,0 +1,138 @@
+#include "TrackWriter.h"
+
+#include <sys/stat.h>
+
+#include <set>
+
+#include "MireltaDoc.h"
+#include "RangeSource.h"
+#include "TrackTags.h"
+
+namespace {
+
+std::string Padded(uint32_t number, uint32_t total)
+{
+    std::string digits = std::to_string(number);
+    const size_t width = std::to_string(total).size();
+    return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// A file name of the text: no folder separators or control characters, no
+// leading dot (a hidden file), never empty.
+std::string FileName(std::string name, const std::string& fallback)
+{
+    for (char& c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20)
+            c = '_';
+    if (!name.empty() && name.front() == '.')
+        name.front() = '_';
+    return name.empty() ? fallback : name;
+}
+
+std::string Expand(const std::string& pattern, const std::string& number, const std::string& title,
+                   const SourceTagTexts& texts, const std::string& base)
+{
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%' || i + 1 == pattern.size()) {
+            out += pattern[i];
+            continue;
+        }
+        switch (pattern[++i]) {
+        case 'n': out += number; break;
+        case 't': out += title; break;
+        case 'a': out += texts.artist; break;
+        case 'b': out += texts.album; break;
+        case 'f': out += base; break;
+        case '%': out += '%'; break;
+        default: out += '%'; out += pattern[i]; break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string DefaultTrackTitle(uint32_t number, uint32_t total)
+{
+    return "Track " + Padded(number, total);
+}
+
+bool PlanTracks(const CMireltaDoc& doc, const std::vector<TrackRegion>& regions, const std::string& folder,
+                const std::string& nameTemplate, std::vector<TrackPlan>& plans, std::string& error)
+{
+    plans.clear();
+    const SourceTagTexts texts = ReadTagTexts(doc.GetTags());
+    const std::string base = BaseName(doc.GetPathName());
+    const auto total = static_cast<uint32_t>(regions.size());
+    std::set<std::string> names;
+    for (uint32_t k = 0; k < total; ++k) {
+        TrackPlan plan;
+        plan.region = regions[k];
+        plan.number = k + 1;
+        const std::string number = Padded(plan.number, total);
+        plan.title = regions[k].name.empty() ? DefaultTrackTitle(plan.number, total) : regions[k].name;
+        const std::string name =
+            FileName(Expand(nameTemplate, number, plan.title, texts, base), DefaultTrackTitle(plan.number, total)) +
+            ".mp3";
+        if (!names.insert(name).second) {
+            error = "two tracks would be named \"" + name + "\"; put %n in the name template";
+            return false;
+        }
+        plan.path = folder.empty() ? name : folder + (folder.back() == '/' ? "" : "/") + name;
+        plans.push_back(std::move(plan));
+    }
+    return true;
+}
+
+std::vector<std::string> ExistingTracks(const std::vector<TrackPlan>& plans)
+{
+    std::vector<std::string> existing;
+    struct stat info {};
+    for (const TrackPlan& p : plans)
+        if (::lstat(p.path.c_str(), &info) == 0)
+            existing.push_back(p.path);
+    return existing;
+}
+
+SplitReport WriteTracks(const CMireltaDoc& doc, const std::vector<TrackPlan>& plans,
+                        const std::function<bool(uint64_t done, uint64_t total)>& progress)
+{
+    SplitReport report;
+    uint64_t total = 0, done = 0;
+    for (const TrackPlan& p : plans)
+        total += p.region.last - p.region.first + 1;
+    const auto count = static_cast<uint32_t>(plans.size());
+    for (const TrackPlan& p : plans) {
+        bool go = true;
+        CRangeSource source(doc, p.region.first, p.region.last, [&](uint32_t index) {
+            // The writer asks once per frame; the display needs far fewer.
+            if (progress && index % 256 == 0)
+                go = progress(done + index, total) && go;
+        });
+        const TagSet tags = TrackTags(doc.GetTags(), p.title, p.number, count);
+        const WriteJob job = doc.MakeWriteJob(&source, p.region.first, p.region.last, &tags);
+        WriteReport written = WriteMpegFile(job, p.path, OutputKind::RawBitstream);
+        done += p.region.last - p.region.first + 1;
+        report.tracks.push_back(written);
+        if (!written.ok) {
+            report.error = p.path + ": " + written.error;
+            return report;
+        }
+        ++report.written;
+        if (!go || (progress && !progress(done, total))) {
+            report.cancelled = true;
+            return report;
+        }
+    }
+    report.ok = true;
+    return report;
+}
