@@ -785,6 +785,18 @@ already runs for this user, the files open in its window.
             <source>Toggle loop mode</source>
             <translation>Schleife ein/aus</translation>
         </message>
+        <message>
+            <source>play/s&amp;top</source>
+            <translation>abspielen/s&amp;toppen</translation>
+        </message>
+        <message>
+            <source>Play audio from actual header position, or stop it</source>
+            <translation>Spielt ab dem Tonkopf oder hält die Wiedergabe an</translation>
+        </message>
+        <message>
+            <source>Play or stop audio</source>
+            <translation>Abspielen oder stoppen</translation>
+        </message>
     </context>
     <context>
         <name>Strings</name>
@@ -839,6 +851,26 @@ kann nicht geöffnet werden!</translation>
         <message>
             <source>riff bitstream</source>
             <translation>RIFF-Bitstrom</translation>
+        </message>
+        <message>
+            <source>No valid audio devices!</source>
+            <translation>Keine gültigen Audiogeräte!</translation>
+        </message>
+        <message>
+            <source>No valid audio devices!
+%1</source>
+            <translation>Keine gültigen Audiogeräte!
+%1</translation>
+        </message>
+        <message>
+            <source>%1
+Cannot find this file
+or it is opened by someone.
+Please verify that the correct path and file name are given.</source>
+            <translation>%1
+Diese Datei wurde nicht gefunden
+oder ist von jemand anderem geöffnet.
+Bitte prüfen Sie, ob Pfad und Dateiname richtig angegeben sind.</translation>
         </message>
     </context>
     <context>

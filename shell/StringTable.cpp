@@ -18,6 +18,12 @@ const char* const kPatterns[] = {
     QT_TRANSLATE_NOOP("Strings", "Saving %1"),
     QT_TRANSLATE_NOOP("Strings", "raw bitstream"),
     QT_TRANSLATE_NOOP("Strings", "riff bitstream"),
+    // The player's: no device could be opened (alone, or with the sound
+    // system's reason behind it), and a source file that is gone.
+    QT_TRANSLATE_NOOP("Strings", "No valid audio devices!"),
+    QT_TRANSLATE_NOOP("Strings", "No valid audio devices!\n%1"),
+    QT_TRANSLATE_NOOP("Strings", "%1\nCannot find this file\nor it is opened by someone.\nPlease verify that the "
+                                 "correct path and file name are given."),
 };
 
 } // namespace
