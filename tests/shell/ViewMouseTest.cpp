@@ -192,4 +192,39 @@ TEST(ViewMouse, CtrlWheelZoomsWithTheZoomLimits)
     EXPECT_GT(v.GetFirstFrame(), 0u);
 }
 
+TEST(ViewMouse, SelectionBeyondAShortenedDocumentIsBroughtBackInside)
+{
+    ViewRig rig(1000, Flat);
+    CMireltaView second(rig.doc, rig.host);
+    second.resize(650, 195);
+    second.OnInitialUpdate();
+    second.show();
+    // The second window selects near the end and puts its play head there;
+    // the first erases everything from frame 500 on.
+    second.GetScrollBar().triggerAction(QAbstractSlider::SliderToMaximum);
+    DragSelect(second, 900, 950);
+    CMouse(second).Click(Qt::RightButton, second.XOfFrame(960));
+    ASSERT_EQ(second.GetPlayHead(), 960u);
+    g_activeView = rig.view.get();
+    rig.view->GetScrollBar().triggerAction(QAbstractSlider::SliderToMaximum);
+    DragSelect(*rig.view, 500, 999);
+    ASSERT_EQ(rig.view->GetSelStart(), 500u);
+    ASSERT_EQ(rig.view->GetSelEnd(), 999u);
+    rig.view->OnEditErase();
+    ASSERT_EQ(rig.doc.GetFrameCount(), 500u);
+    EXPECT_EQ(second.GetSelStart(), 900u) << "the other window keeps its selection until it acts";
+
+    // Its commands act on the last frame instead.
+    g_activeView = &second;
+    second.OnFadeIn();
+    EXPECT_EQ(second.GetSelStart(), 499u);
+    EXPECT_EQ(second.GetSelEnd(), 499u);
+    EXPECT_EQ(second.GetPlayHead(), 499u);
+    second.OnEditCopy();
+    second.OnEditPaste();
+    EXPECT_EQ(rig.doc.GetFrameCount(), 501u);
+    EXPECT_EQ(second.GetSelStart(), 499u);
+    EXPECT_EQ(second.GetSelEnd(), 499u);
+}
+
 } // namespace
