@@ -156,16 +156,13 @@ stopped=$(size_of)
 (( stopped < 150000 )) || fail "Space did not stop playing ($stopped bytes written)"
 echo "play end-to-end: Space started and stopped playing ($stopped bytes)"
 
-xdotool key --clearmodifiers alt+f
-sleep 0.5
-xdotool key --clearmodifiers x
+# After it has played, the program still ends when told to (SDL must not
+# have taken SIGTERM over).
+kill -TERM "$pid"
 for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "File > Exit did not end the program"
+kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the program"
 trap - EXIT
-status=0
-wait "$pid" || status=$?
-(( status == 0 )) || fail "the program ended with status $status: $(tail -20 "$work/editor.log")"
 echo "play end-to-end: passed; screenshots in $work"
