@@ -145,7 +145,10 @@ int main(int argc, char** argv)
     const double frameMs = 1152.0 * 1000.0 / doc.GetFrameSampleRate(0);
     auto at = [&](double q) { return delays[std::min(delays.size() - 1, static_cast<size_t>(q * delays.size()))]; };
     std::printf("buffers %zu, paints %zu, frame %.1f ms\n", done.size(), paints.size(), frameMs);
-    std::printf("delay buffer done -> paint: median %.2f ms (%.3f frames), p99 %.2f ms (%.3f frames), max %.2f ms\n",
-                at(0.5), at(0.5) / frameMs, at(0.99), at(0.99) / frameMs, delays.back());
+    const auto late = std::count_if(delays.begin(), delays.end(), [&](double d) { return d > frameMs; });
+    std::printf("delay buffer done -> paint: median %.2f ms (%.3f frames), p90 %.2f ms, p99 %.2f ms (%.3f frames), "
+                "max %.2f ms; %ld of %zu later than one frame\n",
+                at(0.5), at(0.5) / frameMs, at(0.9), at(0.99), at(0.99) / frameMs, delays.back(),
+                static_cast<long>(late), delays.size());
     return 0;
 }
