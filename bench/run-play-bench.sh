@@ -56,7 +56,7 @@ measure() {
 editor=$!
 window=""
 for _ in $(seq 1 100); do
-    window=$(xdotool search --name "^Mirelta - " 2>/dev/null | head -n1 || true)
+    window=$(xdotool search --onlyvisible --name "^Mirelta - " 2>/dev/null | head -n1 || true)
     [[ -n "$window" ]] && break
     sleep 0.1
 done

@@ -69,7 +69,7 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 window=""
 for _ in $(seq 1 100); do
-    window=$(xdotool search --name "^Mirelta - .$file.\$" 2>/dev/null | head -n1 || true)
+    window=$(xdotool search --onlyvisible --name "^Mirelta - .$file.\$" 2>/dev/null | head -n1 || true)
     [[ -n "$window" ]] && break
     kill -0 "$pid" 2>/dev/null || fail "the editor ended: $(cat "$work/editor.log")"
     sleep 0.1
