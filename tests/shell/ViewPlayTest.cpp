@@ -216,9 +216,12 @@ TEST(ViewPlay, LoopModeRestartsTheRangeAndReplaysANewSelection)
     EXPECT_EQ(v.GetPlayStart(), 30u);
     EXPECT_EQ(v.GetPlayHead(), 30u);
     ASSERT_TRUE(rig.output.WaitQueued(6));
+    // A refill of the old play may still have been under way when the
+    // selection ended; the stop waits for it, so its frames come first.
     const std::vector<uint32_t> all = rig.doc->AskedFrames();
-    ASSERT_GE(all.size(), asked + 6);
-    const std::vector<uint32_t> after(all.begin() + static_cast<long>(asked), all.begin() + static_cast<long>(asked) + 6);
+    const auto restart = std::find(all.begin() + static_cast<long>(asked), all.end(), 30u);
+    ASSERT_GE(all.end() - restart, 6);
+    const std::vector<uint32_t> after(restart, restart + 6);
     EXPECT_EQ(after, Frames({{30, 35}}));
     v.Stop();
 
