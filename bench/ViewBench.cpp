@@ -104,7 +104,7 @@ void BM_Repaint(benchmark::State& state)
         view.ZoomOut();
     // Somewhere in the middle of the document.
     view.OnHScroll(ScrollCode::ThumbPosition, CFrameScrollBar::kNativeMax / 2);
-    view.PlacePlayHead(view.GetFirstFrame() + view.GetVisibleFrames() / 3);
+    view.SetPlayHead(view.GetFirstFrame() + view.GetVisibleFrames() / 3);
     for (auto _ : state)
         view.repaint();
     state.counters["px_per_frame"] = view.GetPixelsPerFrame();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,24 @@ public:
     virtual bool IsModified() const { return m_modified; }
     virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
 
-    void AddView(CDocView* view) { m_views.push_back(view); }
-    void RemoveView(CDocView* view) { m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end()); }
-    CDocView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+    // The list changes on the user-interface thread only; the playback
+    // thread asks for the first view, so changes and that question take
+    // turns.
+    void AddView(CDocView* view)
+    {
+        std::lock_guard lock(m_viewsMutex);
+        m_views.push_back(view);
+    }
+    void RemoveView(CDocView* view)
+    {
+        std::lock_guard lock(m_viewsMutex);
+        m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    }
+    CDocView* GetFirstView() const
+    {
+        std::lock_guard lock(m_viewsMutex);
+        return m_views.empty() ? nullptr : m_views.front();
+    }
     const std::vector<CDocView*>& GetViews() const { return m_views; }
     void UpdateAllViews()
     {
@@ -39,5 +55,6 @@ private:
     std::string m_pathName;
     std::string m_title;
     bool m_modified = false;
+    mutable std::mutex m_viewsMutex;
     std::vector<CDocView*> m_views;
 };

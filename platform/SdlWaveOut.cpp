@@ -22,6 +22,7 @@ struct SdlApi {
     decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
     decltype(&::SDL_GetNumAudioDevices) GetNumAudioDevices = nullptr;
     decltype(&::SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+    decltype(&::SDL_SetHint) SetHint = nullptr;
 };
 
 const SdlApi* Sdl()
@@ -41,6 +42,7 @@ const SdlApi* Sdl()
         a.InitSubSystem = reinterpret_cast<decltype(&::SDL_InitSubSystem)>(dlsym(library, "SDL_InitSubSystem"));
         a.GetNumAudioDevices = reinterpret_cast<decltype(&::SDL_GetNumAudioDevices)>(dlsym(library, "SDL_GetNumAudioDevices"));
         a.CloseAudioDevice = reinterpret_cast<decltype(&::SDL_CloseAudioDevice)>(dlsym(library, "SDL_CloseAudioDevice"));
+        a.SetHint = reinterpret_cast<decltype(&::SDL_SetHint)>(dlsym(library, "SDL_SetHint"));
         return a;
     }();
     return api.OpenAudioDevice && api.InitSubSystem ? &api : nullptr;
@@ -234,6 +236,11 @@ bool CSdlWaveOut::StartLocked()
         m_lastError = "the SDL2 library (libSDL2-2.0.so.0) cannot be loaded";
         return false;
     }
+    // The audio subsystem brings SDL's events along, which would catch
+    // SIGINT and SIGTERM for an event queue nobody reads: the program would
+    // no longer end when told to.
+    if (Sdl()->SetHint)
+        Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (Sdl()->InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_lastError = Sdl()->GetError();
         return false;

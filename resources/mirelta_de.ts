@@ -1098,6 +1098,18 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
             <source>Toggle loop mode</source>
             <translation>Schleife ein/aus</translation>
         </message>
+        <message>
+            <source>play/s&amp;top</source>
+            <translation>abspielen/s&amp;toppen</translation>
+        </message>
+        <message>
+            <source>Play audio from actual header position, or stop it</source>
+            <translation>Spielt ab dem Tonkopf oder hält die Wiedergabe an</translation>
+        </message>
+        <message>
+            <source>Play or stop audio</source>
+            <translation>Abspielen oder stoppen</translation>
+        </message>
     </context>
     <context>
         <name>Strings</name>

@@ -27,3 +27,14 @@ cmake -S "$root" -B "$root/$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DM
 cmake --build "$root/$tsan" -j "$jobs" --target play_tests play_sdl_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$root/$tsan" --output-on-failure -j "$jobs" -R '^(Playback|PlayerReadStart|PlayStress|SdlDiskOutput)\.'
+
+# The view playing while its window works, under ThreadSanitizer: Qt itself is
+# not instrumented, so only this one test, whose threads other than the
+# window's never touch Qt, is built with the editor's libraries, and what
+# Qt's own threads do is left out (tests/view/tsan-qt.supp).
+tsan_gui=build-tsan-gui
+cmake -S "$root" -B "$root/$tsan_gui" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELTA_TSAN=ON \
+    -DMIRELTA_BENCH=OFF >/dev/null
+cmake --build "$root/$tsan_gui" -j "$jobs" --target view_stress_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/view/tsan-qt.supp" \
+    ctest --test-dir "$root/$tsan_gui" --output-on-failure -j "$jobs" -R '^ViewPlayStress\.'

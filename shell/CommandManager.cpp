@@ -166,7 +166,8 @@ void CCommandManager::UpdateStates()
         if (!action)
             continue;
         const bool available = Available(row, t);
-        action->setEnabled(available && (!row.enabled || row.enabled(t)));
+        // A command without a handler is never offered.
+        action->setEnabled(available && row.run && (!row.enabled || row.enabled(t)));
         if (row.checked)
             action->setChecked(available && row.checked(t));
     }

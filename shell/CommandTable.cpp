@@ -44,9 +44,10 @@ bool HasFramesAndRange(T t)
     return t.doc->HasFrames() && t.view->HasSelectionRange();
 }
 
-bool CanPlay(T t)
+// The document reports playback to its first view only.
+bool FirstView(T t)
 {
-    return t.view->CanPlay() && t.view->IsFirstViewOfDocument();
+    return t.view->IsFirstViewOfDocument();
 }
 
 bool HasChildren(T t)
@@ -196,37 +197,50 @@ std::vector<CommandRow> MakeTable()
          QT_TRANSLATE_NOOP("Zoom", "zoom out"), "Ctrl+Left", BAR_ZOOM, V, [](T t) { t.view->ZoomOut(); },
          [](T t) { return !t.view->IsZoomOutDisabled(); }, nullptr},
 
-        // Play: greyed until the document can play.
+        // Play
         {play, ID_PLAY_TO_SELECTION, QT_TRANSLATE_NOOP("Play", "from &beginning"),
          QT_TRANSLATE_NOOP("Play", "Play audio from beginning to selected area"),
-         QT_TRANSLATE_NOOP("Play", "Play audio from beginning to selected area"), "Ctrl+F1", BAR_PLAY, V, [](T) {},
-         CanPlay, [](T t) { return t.view->GetPlayState() == PLAY_TO_SELECTION; }},
+         QT_TRANSLATE_NOOP("Play", "Play audio from beginning to selected area"), "Ctrl+F1", BAR_PLAY, V,
+         [](T t) { t.view->PlayToSelection(); }, FirstView,
+         [](T t) { return t.view->GetPlayState() == PLAY_TO_SELECTION; }},
         {play, ID_PLAY_BEHIND_SELECTION, QT_TRANSLATE_NOOP("Play", "be&hind selection"),
          QT_TRANSLATE_NOOP("Play", "Play audio from end of selected area"),
-         QT_TRANSLATE_NOOP("Play", "Play audio from end of selected area"), "Ctrl+F2", BAR_PLAY, V, [](T) {}, CanPlay,
+         QT_TRANSLATE_NOOP("Play", "Play audio from end of selected area"), "Ctrl+F2", BAR_PLAY, V,
+         [](T t) { t.view->PlayBehindSelection(); }, FirstView,
          [](T t) { return t.view->GetPlayState() == PLAY_BEHIND_SELECTION; }},
         {play, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
         {play, ID_PLAY_SELECTION, QT_TRANSLATE_NOOP("Play", "&selected"),
          QT_TRANSLATE_NOOP("Play", "Play selected audio"), QT_TRANSLATE_NOOP("Play", "Play selected audio"), "Ctrl+F3",
-         BAR_PLAY, V, [](T) {}, CanPlay, [](T t) { return t.view->GetPlayState() == PLAY_SELECTION; }},
+         BAR_PLAY, V, [](T t) { t.view->PlaySelection(); }, FirstView,
+         [](T t) { return t.view->GetPlayState() == PLAY_SELECTION; }},
         {play, ID_PLAY_AROUND_SELECTION, QT_TRANSLATE_NOOP("Play", "&unselected"),
          QT_TRANSLATE_NOOP("Play", "Play a few seconds before and after selected audio"),
          QT_TRANSLATE_NOOP("Play", "Play a few seconds before and after selected audio"), "Ctrl+F4", BAR_PLAY, V,
-         [](T) {}, CanPlay, [](T t) { return t.view->GetPlayState() == PLAY_AROUND_SELECTION; }},
+         [](T t) { t.view->PlayAroundSelection(); }, FirstView,
+         [](T t) { return t.view->GetPlayState() == PLAY_AROUND_SELECTION; }},
         {play, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
         {play, ID_PLAY_FROM_HEAD, QT_TRANSLATE_NOOP("Play", "from &position"),
          QT_TRANSLATE_NOOP("Play", "Play audio from actual header position"),
-         QT_TRANSLATE_NOOP("Play", "Play audio from actual header position"), "Ctrl+F5", BAR_PLAY, V, [](T) {}, CanPlay,
+         QT_TRANSLATE_NOOP("Play", "Play audio from actual header position"), "Ctrl+F5", BAR_PLAY, V,
+         [](T t) { t.view->PlayFromHead(); }, FirstView,
          [](T t) { return t.view->GetPlayState() == PLAY_FROM_HEAD; }},
+        // Space: what people who edit audio expect of the bar key.
+        {play, ID_PLAY_OR_STOP, QT_TRANSLATE_NOOP("Play", "play/s&top"),
+         QT_TRANSLATE_NOOP("Play", "Play audio from actual header position, or stop it"),
+         QT_TRANSLATE_NOOP("Play", "Play or stop audio"), "Space", 0, V, [](T t) { t.view->PlayOrStop(); },
+         [](T t) { return !Stopped(t) || FirstView(t); }, nullptr},
         {play, ID_PLAY_ALL, QT_TRANSLATE_NOOP("Play", "&complete"), QT_TRANSLATE_NOOP("Play", "Play audio"),
-         QT_TRANSLATE_NOOP("Play", "Play audio"), "Ctrl+F6", BAR_PLAY, V, [](T) {}, CanPlay,
+         QT_TRANSLATE_NOOP("Play", "Play audio"), "Ctrl+F6", BAR_PLAY, V,
+         [](T t) { t.view->PlayAll(); }, FirstView,
          [](T t) { return t.view->GetPlayState() == PLAY_ALL; }},
         {play, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
         {play, ID_PLAY_STOP, QT_TRANSLATE_NOOP("Play", "st&op"), QT_TRANSLATE_NOOP("Play", "Stop audio"),
-         QT_TRANSLATE_NOOP("Play", "Stop audio"), "Ctrl+F7", BAR_PLAY, V, [](T) {}, [](T t) { return !Stopped(t); },
+         QT_TRANSLATE_NOOP("Play", "Stop audio"), "Ctrl+F7", BAR_PLAY, V, [](T t) { t.view->Stop(); },
+         [](T t) { return !Stopped(t); },
          nullptr},
         {play, ID_PLAY_PAUSE, QT_TRANSLATE_NOOP("Play", "p&ause"), QT_TRANSLATE_NOOP("Play", "Pause audio"),
-         QT_TRANSLATE_NOOP("Play", "Pause audio"), "Ctrl+F8", BAR_PLAY, V, [](T) {}, [](T t) { return !Stopped(t); },
+         QT_TRANSLATE_NOOP("Play", "Pause audio"), "Ctrl+F8", BAR_PLAY, V, [](T t) { t.view->PauseResume(); },
+         [](T t) { return !Stopped(t); },
          [](T t) { return t.view->GetPlayState() == PLAY_PAUSED; }},
         {play, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
         {play, ID_PLAY_LOOP, QT_TRANSLATE_NOOP("Play", "&loop mode"), QT_TRANSLATE_NOOP("Play", "Toggle loop mode"),
@@ -360,9 +374,9 @@ std::vector<CommandRow> MakeTable()
          nullptr},
         // The views have no panes.
         {nullptr, ID_NEXT_PANE, nullptr, QT_TRANSLATE_NOOP("Keys", "Switch to the next window pane"),
-         QT_TRANSLATE_NOOP("Keys", "Next Pane"), "F6", 0, V, [](T) {}, Never, nullptr},
+         QT_TRANSLATE_NOOP("Keys", "Next Pane"), "F6", 0, V, nullptr, Never, nullptr},
         {nullptr, ID_PREV_PANE, nullptr, QT_TRANSLATE_NOOP("Keys", "Switch back to the previous window pane"),
-         QT_TRANSLATE_NOOP("Keys", "Previous Pane"), "Shift+F6", 0, V, [](T) {}, Never, nullptr},
+         QT_TRANSLATE_NOOP("Keys", "Previous Pane"), "Shift+F6", 0, V, nullptr, Never, nullptr},
     };
 }
 

@@ -27,7 +27,7 @@ struct CommandRow {
     const char* keys;    // accelerators, ';'-separated, the first shown in the menu; nullptr: none
     unsigned bars;
     CmdTarget target;
-    void (*run)(const CommandTargets&);
+    void (*run)(const CommandTargets&);          // nullptr: not built on this system; always greyed
     bool (*enabled)(const CommandTargets&);  // nullptr: always, once the target exists
     bool (*checked)(const CommandTargets&);  // nullptr: no check mark
     bool createdDisabled = false;            // the item is created greyed until its rule says otherwise

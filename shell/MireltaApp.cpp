@@ -99,6 +99,11 @@ bool CMireltaApp::InitInstance(const QStringList& arguments, const QLocale& loca
     if (m_messageHook)
         m_services->SetMessageHook(m_messageHook);
     m_clipboard = std::make_unique<CSystemClipboard>();
+    if (!m_waveOut) {
+        // SDL itself starts when a document first plays.
+        m_sdlOut = std::make_unique<CSdlWaveOut>();
+        m_waveOut = m_sdlOut.get();
+    }
 
     m_cmdInfo.Parse(arguments);
     if (m_cmdInfo.m_shellCommand == CCommandLineInfo::ShowUsage) {
@@ -249,7 +254,7 @@ CMireltaDoc* CMireltaApp::OpenDocumentFile(const QString& path)
         return doc.get();
     }
 
-    auto doc = std::make_unique<CMireltaDoc>(*m_services, *m_profile);
+    auto doc = std::make_unique<CMireltaDoc>(*m_services, *m_profile, *m_waveOut);
     m_loading = true;
     const bool opened = doc->OnOpenDocument(QFileInfo(path).absoluteFilePath().toStdString());
     CMireltaDoc* raw = nullptr;
@@ -280,7 +285,7 @@ CMireltaDoc* CMireltaApp::NewDocument()
 {
     if (!m_frame || m_loading)
         return nullptr;
-    auto doc = std::make_unique<CMireltaDoc>(*m_services, *m_profile);
+    auto doc = std::make_unique<CMireltaDoc>(*m_services, *m_profile, *m_waveOut);
     doc->SetTitle(tr("Untitled").toStdString());
     CMireltaDoc* raw = doc.get();
     m_docs.push_back(std::move(doc));

@@ -25,6 +25,7 @@ class CQtUserServices;
 class CRecentFileList;
 class CSplashWnd;
 class CSystemClipboard;
+class CWaveOut;
 class QTranslator;
 
 class CMireltaApp : public QObject {
@@ -42,6 +43,9 @@ public:
     // Message boxes go to this hook instead of a person (tests); set before
     // InitInstance.
     void SetMessageHook(CQtUserServices::MessageHook hook) { m_messageHook = std::move(hook); }
+    // The audio output documents play through: SDL2's unless another is
+    // given (tests); set before InitInstance.
+    void SetWaveOut(CWaveOut* output) { m_waveOut = output; }
     void ExitInstance();
     int ExitCode() const { return m_exitCode; }
 
@@ -111,6 +115,8 @@ private:
     std::unique_ptr<CRecentFileList> m_recent;
     std::unique_ptr<CQtUserServices> m_services;
     std::unique_ptr<CSystemClipboard> m_clipboard;
+    std::unique_ptr<CWaveOut> m_sdlOut;
+    CWaveOut* m_waveOut = nullptr;
     std::unique_ptr<CInstanceChannel> m_channel;
     CCommandLineInfo m_cmdInfo;
     QPointer<CMainFrame> m_frame;

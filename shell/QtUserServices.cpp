@@ -5,13 +5,24 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QThread>
 
 #include "RecentFileList.h"
 #include "StringTable.h"
 
 MessageAnswer CQtUserServices::MessageBox(const std::string& text, MessageIcon icon, MessageButtons buttons)
 {
-    return ShowMessage(CStringTable::Translate(text), icon, buttons);
+    const QString shown = CStringTable::Translate(text);
+    if (QThread::currentThread() != m_context.thread()) {
+        // The player reports from its worker thread (a device that fails
+        // while playing, a file gone between two pieces). Those messages
+        // only inform: they are shown on the user-interface thread, and
+        // the worker goes on at once instead of waiting for the person.
+        QMetaObject::invokeMethod(
+            &m_context, [this, shown, icon, buttons] { ShowMessage(shown, icon, buttons); }, Qt::QueuedConnection);
+        return MessageAnswer::Ok;
+    }
+    return ShowMessage(shown, icon, buttons);
 }
 
 MessageAnswer CQtUserServices::ShowMessage(const QString& text, MessageIcon icon, MessageButtons buttons)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
@@ -47,4 +48,7 @@ private:
     CProgressDisplay* m_progress = nullptr;
     QPointer<QWidget> m_parent;
     MessageHook m_hook;
+    // Lives on the user-interface thread; messages from other threads are
+    // queued to it (and dropped if these services go first).
+    QObject m_context;
 };

@@ -35,15 +35,21 @@ uint32_t ClampFrame(int64_t v)
 } // namespace
 
 CMireltaView::CMireltaView(CMireltaDoc& doc, CViewHost& host, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_host(host)
+    : QWidget(parent), m_doc(doc), m_host(host), m_notices([this](const CPlayNotices::Notice& n) { OnNotice(n); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
+    // For the resize pointer over the selection's edges.
+    setMouseTracking(true);
     m_doc.AddView(this);
 }
 
 CMireltaView::~CMireltaView()
 {
+    // The document plays for its first view: stopping waits for a refill
+    // under way, after which no notification for this view comes.
+    if (IsFirstViewOfDocument())
+        m_doc.StopPlay();
     m_doc.RemoveView(this);
     delete m_levelScale;
     // A view that is gone must not stay the one that pushes into the bars.
@@ -72,7 +78,7 @@ void CMireltaView::OnInitialUpdate()
     m_dragMode = 1;
     m_zoomInDisabled = m_zoomOutDisabled = 0;
     m_playState = PLAY_STOPPED;
-    m_loopMode = 0;
+    m_loopMode = false;
     m_levelLow = 130;
     m_levelHigh = 220;
     m_levelScale->Create(kLeftMargin, m_waveHeight, -1, 255);
@@ -380,10 +386,20 @@ void CMireltaView::resizeEvent(QResizeEvent*)
 
 void CMireltaView::wheelEvent(QWheelEvent* event)
 {
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Ctrl + wheel zooms, one step per notch (120 units; finer wheels
+        // add up), away from the user zooming in.
+        m_wheelZoom += event->angleDelta().y();
+        for (; m_wheelZoom >= 120; m_wheelZoom -= 120)
+            ZoomIn();
+        for (; m_wheelZoom <= -120; m_wheelZoom += 120)
+            ZoomOut();
+        return;
+    }
     // The wheel over the bars scrolls them as it would over the scroll bar.
     if (m_scrollBar.isEnabled())
         QApplication::sendEvent(&m_scrollBar, event);
-    event->accept();
 }
 
 void CMireltaView::StateChanged()
@@ -401,6 +417,7 @@ void CMireltaView::ResetSelectionAndHead()
 
 void CMireltaView::OnEditCopy()
 {
+    BringInsideFrames();
     CopyToClipboard(m_doc, m_host.GetClipboard(), m_selStart, m_selEnd);
     StateChanged();
 }
@@ -414,6 +431,7 @@ void CMireltaView::OnEditCut()
 
 void CMireltaView::OnEditErase()
 {
+    BringInsideFrames();
     if (m_playState != PLAY_STOPPED)
         return;
     m_doc.EraseRange(m_selStart, m_selEnd);
@@ -422,6 +440,7 @@ void CMireltaView::OnEditErase()
 
 void CMireltaView::OnEditEraseOutside()
 {
+    BringInsideFrames();
     if (m_playState != PLAY_STOPPED)
         return;
     m_doc.EraseOutside(m_selStart, m_selEnd);
@@ -438,7 +457,9 @@ void CMireltaView::OnEditUndo()
 
 void CMireltaView::OnEditPaste()
 {
-    // Another view may have shortened the document under this play head.
+    // Another view may have shortened the document under this play head;
+    // an empty document takes the block at its start.
+    BringInsideFrames();
     const uint32_t at = std::min(m_playHead, m_doc.GetFrameCount());
     const uint32_t inserted = PasteFromClipboard(m_doc, m_host.GetClipboard(), at);
     if (inserted == 0)
@@ -450,60 +471,54 @@ void CMireltaView::OnEditPaste()
 
 void CMireltaView::OnUnselect()
 {
+    BringInsideFrames();
     m_selEnd = m_selStart;
     m_doc.UpdateAllViews();
 }
 
 void CMireltaView::OnFadeIn()
 {
+    BringInsideFrames();
     m_doc.FadeIn(m_selStart, m_selEnd);
 }
 
 void CMireltaView::OnFadeOut()
 {
+    BringInsideFrames();
     m_doc.FadeOut(m_selStart, m_selEnd);
 }
 
 void CMireltaView::OnAutoFade()
 {
+    BringInsideFrames();
     m_doc.AutoFade(m_selStart, m_selEnd);
 }
 
 void CMireltaView::OnClearFade()
 {
+    BringInsideFrames();
     m_doc.ClearFade(m_selStart, m_selEnd);
 }
 
 void CMireltaView::OnFadeLevelDown()
 {
+    BringInsideFrames();
     m_doc.FadeLevelDown(m_selStart, m_selEnd);
 }
 
 void CMireltaView::OnFadeLevelUp()
 {
+    BringInsideFrames();
     m_doc.FadeLevelUp(m_selStart, m_selEnd);
 }
 
-void CMireltaView::SetSelection(uint32_t start, uint32_t end)
+void CMireltaView::BringInsideFrames()
 {
-    m_selStart = std::min(start, end);
-    m_selEnd = std::max(start, end);
-    m_anchor = start;
-    if (g_activeView == this) {
-        ShowSelStart();
-        ShowSelLength();
-    }
-    DrawNow([this](CViewDC& dc) {
-        DrawFrames(dc, m_firstFrame, m_firstFrame + m_visibleFrames, true);
-        DrawPlayHead(dc, m_playHead);
-    });
-    StateChanged();
-}
-
-void CMireltaView::PlacePlayHead(uint32_t frame)
-{
-    DrawNow([this, frame](CViewDC& dc) { DrawPlayHead(dc, frame); });
-    StateChanged();
+    const uint32_t last = m_doc.HasFrames() ? m_doc.GetFrameCount() - 1 : 0;
+    m_selStart = std::min(m_selStart, last);
+    m_selEnd = std::min(m_selEnd, last);
+    m_anchor = std::min(m_anchor, last);
+    m_playHead = std::min(m_playHead, last);
 }
 
 // ---------------------------------------------------------------- markers
@@ -533,94 +548,3 @@ void CMireltaView::RenameMarkerIndex(int index, const std::string& text)
     m_doc.RenameMarker(index, text);
 }
 
-// ------------------------------------------------------------- play state
-
-bool CMireltaView::IsFirstViewOfDocument() const
-{
-    return m_doc.GetFirstView() == this;
-}
-
-bool CMireltaView::CanPlay() const
-{
-    // The document cannot play yet; the play commands stay greyed until it can.
-    return false;
-}
-
-void CMireltaView::ToggleLoopMode()
-{
-    m_loopMode = !m_loopMode;
-    StateChanged();
-}
-
-// The document's notifications: carried out here when they come from this
-// view's thread, otherwise queued to it, so that they never run in the
-// middle of a command and the playback thread never waits.
-void CMireltaView::SetPlayHead(uint32_t frame)
-{
-    if (QThread::currentThread() == thread())
-        DoSetPlayHead(frame);
-    else
-        QMetaObject::invokeMethod(this, [this, frame] { DoSetPlayHead(frame); }, Qt::QueuedConnection);
-}
-
-void CMireltaView::EnsurePlayHeadVisible()
-{
-    if (QThread::currentThread() == thread())
-        DoEnsurePlayHeadVisible();
-    else
-        QMetaObject::invokeMethod(this, [this] { DoEnsurePlayHeadVisible(); }, Qt::QueuedConnection);
-}
-
-void CMireltaView::AdvancePlayHead(uint32_t frames)
-{
-    if (QThread::currentThread() == thread())
-        DoAdvancePlayHead(frames);
-    else
-        QMetaObject::invokeMethod(this, [this, frames] { DoAdvancePlayHead(frames); }, Qt::QueuedConnection);
-}
-
-void CMireltaView::PlaybackFinished()
-{
-    if (QThread::currentThread() == thread())
-        DoPlaybackFinished();
-    else
-        QMetaObject::invokeMethod(this, [this] { DoPlaybackFinished(); }, Qt::QueuedConnection);
-}
-
-void CMireltaView::DoSetPlayHead(uint32_t frame)
-{
-    PlacePlayHead(frame);
-}
-
-void CMireltaView::DoEnsurePlayHeadVisible()
-{
-    const int64_t v = m_visibleFrames;
-    const int64_t l = m_lastFrame;
-    const int64_t head = m_playHead;
-    int64_t f = m_firstFrame;
-    if (head < f) {
-        f = head > 10 ? head - 10 : 0;
-    } else if (head > f + v) {
-        f = head + v > l ? std::max<int64_t>(0, l - v) : head;
-        f = f > 10 ? f - 10 : 0;
-    }
-    m_scrollBar.SetPos(static_cast<int32_t>(f));
-    m_firstFrame = static_cast<uint32_t>(f);
-    Invalidate(m_waveRect);
-    StateChanged();
-}
-
-void CMireltaView::DoAdvancePlayHead(uint32_t frames)
-{
-    for (uint32_t i = 0; i < frames; ++i) {
-        DrawNow([this](CViewDC& dc) { DrawPlayHead(dc, m_playHead + 1); });
-        if (m_playHead % 5 == 0 && Signed(m_playHead) > Signed(m_firstFrame) + m_visibleFrames)
-            OnHScroll(ScrollCode::PageRight, 0);
-    }
-}
-
-void CMireltaView::DoPlaybackFinished()
-{
-    m_playState = m_lastPlayMode = PLAY_STOPPED;
-    PlacePlayHead(m_playHead);
-}

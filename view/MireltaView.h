@@ -7,6 +7,7 @@
 // area at x 50..W-1, both above the 15-pixel scroll bar.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "DocView.h"
 #include "FrameScrollBar.h"
+#include "PlayNotices.h"
 
 class CMireltaDoc;
 class CViewHost;
@@ -104,22 +106,41 @@ public:
     void GotoMarkerIndex(int index);
     void RenameMarkerIndex(int index, const std::string& text);
 
-    // Play state. Starting playback is not built yet: CanPlay says whether
-    // the play commands can act in this view.
-    bool CanPlay() const;
+    // Play commands. Each stops what plays, moves the play head to the
+    // start of its range and asks the document to play; true when
+    // playback started (otherwise the view stays stopped).
+    bool PlayToSelection();
+    bool PlayAroundSelection();
+    bool PlayBehindSelection();
+    bool PlaySelection();
+    bool PlayFromHead();
+    bool PlayAll();
+    void Stop();
+    void PauseResume();
+    // Starts the last play mode again (a selection finished in loop mode).
+    void Replay();
+    // Space: plays from the play head when stopped, stops otherwise.
+    void PlayOrStop();
+    void UpdatePlayRange();
     bool IsFirstViewOfDocument() const;
     int32_t GetPlayState() const { return m_playState; }
-    bool IsLoopMode() const { return m_loopMode != 0; }
+    int32_t GetLastPlayMode() const { return m_lastPlayMode; }
+    uint32_t GetPlayStart() const { return m_playStart; }
+    uint32_t GetPlayEnd() const { return m_playEnd; }
+    bool IsLoopMode() const { return m_loopMode; }
     void ToggleLoopMode();
 
-    // Notifications from the document; they may arrive on the playback
-    // thread and are carried out on this view's thread.
+    // Notifications from the document. SetPlayHead and
+    // EnsurePlayHeadVisible move the play head to a frame and scroll it
+    // into view (restarting playback there while playing) when called on
+    // the view's thread, as a jump to a marker does; from the playback
+    // thread every notification is queued to the view's thread.
     double GetPixelsPerFrame() const override { return m_pixelsPerFrame; }
     void SetPlayHead(uint32_t frame) override;
     void EnsurePlayHeadVisible() override;
     void AdvancePlayHead(uint32_t frames) override;
     void PlaybackFinished() override;
-    bool GetLoopMode() const override { return m_loopMode != 0; }
+    bool GetLoopMode() const override { return m_loopMode; }
 
     // State, read by the commands' enable rules, the bars and the tests.
     uint32_t GetFirstFrame() const { return m_firstFrame; }
@@ -138,10 +159,9 @@ public:
     const QRect& GetWaveRect() const { return m_waveRect; }
     CFrameScrollBar& GetScrollBar() { return m_scrollBar; }
     CLevelScale* GetLevelScale() const { return m_levelScale; }
-    // Sets the selection, as a mouse drag would, and draws it.
-    void SetSelection(uint32_t start, uint32_t end);
-    // Moves the play head as a right click would.
-    void PlacePlayHead(uint32_t frame);
+    // Called after every paint of the view with the newest play head drawn
+    // (benchmarks measure how long the picture lags behind the sound).
+    void SetPaintObserver(std::function<void(uint32_t playHead)> observer) { m_paintObserver = std::move(observer); }
 
 signals:
     // The document's title or content changed.
@@ -151,6 +171,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Invalidation: the next paint redraws the whole wave area with OnDraw.
@@ -170,6 +193,26 @@ private:
     void DoEnsurePlayHeadVisible();
     void DoAdvancePlayHead(uint32_t frames);
     void DoPlaybackFinished();
+    void OnNotice(const CPlayNotices::Notice& notice);
+    bool OnViewThread() const;
+
+    // The mouse, with the key state of the message: buttons and Shift/Ctrl.
+    enum KeyState : unsigned { KEY_LBUTTON = 1, KEY_RBUTTON = 2, KEY_SHIFT = 4, KEY_CONTROL = 8, KEY_MBUTTON = 16 };
+    static unsigned KeyStateOf(const QMouseEvent& event);
+    void OnLButtonDown(unsigned flags, int x, int y);
+    void OnMouseMove(unsigned flags, int x, int y);
+    void OnLButtonUp(unsigned flags, int x, int y);
+    void OnRButtonDown(unsigned flags, int x, int y);
+    void OnRButtonUp(unsigned flags, int x, int y);
+    void PlaceHeadAt(int x);
+    void DrawSelection();
+    // The pointer over a selection edge that a press and drag would grab.
+    bool OverSelectionEdge(int x, int y) const;
+
+    bool StartPlayMode(int32_t mode);
+    // A play head or selection beyond the frame list (another view of the
+    // document shortened it) is brought back to the last frame.
+    void BringInsideFrames();
 
     CMireltaDoc& m_doc;
     CViewHost& m_host;
@@ -206,7 +249,15 @@ private:
     QRect m_waveRect;
     uint16_t m_preRollFrames = 200;
     uint16_t m_postRollFrames = 200;
-    int32_t m_loopMode = 0;
+    // Read by the playback thread whenever a range is used up.
+    std::atomic<bool> m_loopMode{false};
+    // Play number: a notice sent for an earlier play (still queued when it
+    // was stopped) is dropped.
+    std::atomic<uint32_t> m_playGeneration{0};
+    CPlayNotices m_notices;
+    bool m_captured = false;   // the view holds the mouse
+    int m_wheelZoom = 0;       // Ctrl + wheel angle not yet turned into zoom steps
+    std::function<void(uint32_t)> m_paintObserver;
 
     // What the view's client area shows; painting copies from it.
     QImage m_canvas;

@@ -229,4 +229,6 @@ void CMireltaView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     for (const QRect& r : event->region())
         painter.drawImage(r, m_canvas, r);
+    if (m_paintObserver)
+        m_paintObserver(m_playHead);
 }

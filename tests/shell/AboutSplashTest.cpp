@@ -18,6 +18,7 @@
 
 #include "AboutDlg.h"
 #include "AppRig.h"
+#include "ShellTestUtil.h"
 #include "CommandIds.h"
 #include "SplashWnd.h"
 #include "TitlePicture.h"
@@ -244,7 +245,7 @@ TEST(Send, AsksToSaveAChangedDocumentFirst)
     AppRig rig({path});
     ASSERT_TRUE(rig.started);
     FakeDesktop desktop({"xdg-email"});
-    rig.View()->SetSelection(5, 10);
+    DragSelect(*rig.View(), 5, 10);
     ASSERT_TRUE(rig.Commands().Execute(ID_FADE_IN));
     ASSERT_TRUE(rig.View()->GetDocument().IsModified());
     // Cancel: nothing is sent.

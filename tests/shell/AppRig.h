@@ -23,8 +23,10 @@ struct AppRig {
     MessageAnswer answer = MessageAnswer::Ok;
     bool started = false;
 
+    // `output`: the audio output documents play through (SDL2's if none).
     explicit AppRig(const QStringList& arguments = {},
-                    const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates))
+                    const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates),
+                    CWaveOut* output = nullptr)
     {
         // Every rig starts from an empty profile.
         CQtProfile().RemoveAll();
@@ -34,6 +36,7 @@ struct AppRig {
             messages << text;
             return answer;
         });
+        app->SetWaveOut(output);
         started = app->InitInstance(arguments, locale);
         if (started) {
             Frame().resize(1200, 800);

@@ -25,7 +25,6 @@ TEST(CommandTable, EveryCommandOnceWithItsTexts)
         }
         EXPECT_TRUE(ids.insert(row.id).second) << "twice: " << row.id;
         EXPECT_NE(row.prompt, nullptr) << row.id;
-        EXPECT_NE(row.run, nullptr) << row.id;
         if (row.menu) {
             EXPECT_NE(row.text, nullptr) << row.id;
         }
@@ -37,6 +36,32 @@ TEST(CommandTable, EveryCommandOnceWithItsTexts)
                 ASSERT_NE(row, nullptr) << id;
                 EXPECT_NE(row->bars & layout.bar, 0u) << "the row names its bar: " << id;
             }
+}
+
+// A command the table offers must do something: a row without a handler
+// (a part of the program not built on this system) must say by its own
+// rule that it is greyed, with a document window open and active.
+TEST(CommandTable, NoEnabledCommandWithoutAHandler)
+{
+    AppRig rig(QStringList{QString::fromStdString(std::string(MIRELTA_FIXTURE_DIR) + "/mpeg1-l3-44100-joint-128k.mp3")});
+    ASSERT_TRUE(rig.started);
+    ASSERT_NE(rig.View(), nullptr);
+    const CommandTargets targets = rig.Frame().Targets();
+    int greyed = 0;
+    for (const CommandRow& row : CommandTable()) {
+        if (row.id == 0 || row.run)
+            continue;
+        ++greyed;
+        EXPECT_TRUE(row.enabled && !row.enabled(targets)) << "enabled without a handler: " << row.id;
+        EXPECT_FALSE(rig.Commands().IsEnabled(row.id)) << row.id;
+    }
+    EXPECT_GT(greyed, 0);
+    // Every play command has its handler now.
+    for (int id : {ID_PLAY_TO_SELECTION, ID_PLAY_AROUND_SELECTION, ID_PLAY_BEHIND_SELECTION, ID_PLAY_SELECTION,
+                   ID_PLAY_FROM_HEAD, ID_PLAY_ALL, ID_PLAY_STOP, ID_PLAY_PAUSE, ID_PLAY_OR_STOP}) {
+        ASSERT_NE(FindCommand(id), nullptr) << id;
+        EXPECT_NE(FindCommand(id)->run, nullptr) << id;
+    }
 }
 
 TEST(CommandTable, MenusKeysAndButtonsAreMadeFromIt)

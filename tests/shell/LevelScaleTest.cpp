@@ -112,7 +112,7 @@ TEST(LevelScale, DraggingTheUpperHandleKeepsTheGrabPointAndRepaintsTheBars)
     ViewRig rig(100, [](uint32_t) { return 200; });
     CMireltaView& view = *rig.view;
     CLevelScale& scale = *view.GetLevelScale();
-    view.PlacePlayHead(30);
+    view.SetPlayHead(30);
     const int frameX = 50 + 10;
     ASSERT_TRUE(ColumnIs(rig.Grab(), frameX, 0, 39, Color(kDefaults.streamBackground)));
 

@@ -115,7 +115,7 @@ TEST(MainFrame, CommandsFollowTheActiveViewsState)
     EXPECT_FALSE(rig.Commands().IsEnabled(ID_FADE_IN));
     EXPECT_TRUE(rig.Commands().IsEnabled(ID_FILE_SAVE));
     EXPECT_TRUE(rig.Commands().IsChecked(ID_FADE_CURVE1));
-    view->SetSelection(5, 20);
+    DragSelect(*view, 5, 20);
     EXPECT_TRUE(rig.Commands().IsEnabled(ID_EDIT_UNSELECT));
     EXPECT_TRUE(rig.Commands().IsEnabled(ID_FADE_IN));
     EXPECT_TRUE(rig.Commands().Execute(ID_EDIT_UNSELECT));
@@ -336,7 +336,7 @@ TEST(MainFrame, SecondWindowOfADocument)
     // leaves the bars to the active one.
     CMireltaView* second = rig.View();
     second->ZoomIn();
-    second->SetSelection(20, 29);
+    DragSelect(*second, 20, 29);
     CMireltaView* first = nullptr;
     for (CChildFrame* child : rig.Frame().Children())
         if (child->GetActiveView() != second)
@@ -388,7 +388,7 @@ TEST(MainFrame, ColourCommandRepaintsEveryViewAndIsKept)
     EXPECT_EQ(rig.Frame().ActiveChild(), active) << "the active window stays active";
     for (CChildFrame* child : rig.Frame().Children()) {
         CMireltaView* view = child->GetActiveView();
-        view->PlacePlayHead(view->GetLastFrame());
+        view->SetPlayHead(view->GetLastFrame());
         const QImage img = view->grab().toImage();
         int red = 0;
         for (int x = 51; x < 70; ++x)

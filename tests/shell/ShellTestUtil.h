@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include "AudioBar.h"
 #include "Clipboard.h"
@@ -114,4 +115,57 @@ inline bool ColumnIs(const QImage& image, int x, int top, int bottom, const QCol
         if (image.pixelColor(x, y) != color)
             return false;
     return true;
+}
+
+// The mouse as a person uses it on a view: presses, moves with the buttons
+// held, releases, at the column of a frame (x = 50 + frame at 1 pixel per
+// frame from frame 0) or at any x, with Shift or Ctrl held.
+class CMouse {
+public:
+    explicit CMouse(QWidget& widget, int y = 40) : m_widget(widget), m_y(y) {}
+    Qt::KeyboardModifiers modifiers;
+
+    void Press(Qt::MouseButton button, int x)
+    {
+        m_buttons |= button;
+        Send(QEvent::MouseButtonPress, button, x);
+    }
+    void Move(int x) { Send(QEvent::MouseMove, Qt::NoButton, x); }
+    void Release(Qt::MouseButton button, int x)
+    {
+        m_buttons &= ~Qt::MouseButtons(button);
+        Send(QEvent::MouseButtonRelease, button, x);
+    }
+    void Click(Qt::MouseButton button, int x)
+    {
+        Press(button, x);
+        Release(button, x);
+    }
+    void Drag(Qt::MouseButton button, int fromX, int toX)
+    {
+        Press(button, fromX);
+        Move(toX);
+        Release(button, toX);
+    }
+    void SetY(int y) { m_y = y; }
+
+private:
+    void Send(QEvent::Type type, Qt::MouseButton button, int x)
+    {
+        const QPointF local(x, m_y);
+        QMouseEvent event(type, local, m_widget.mapToGlobal(local), button, m_buttons, modifiers);
+        QApplication::sendEvent(&m_widget, &event);
+    }
+
+    QWidget& m_widget;
+    int m_y;
+    Qt::MouseButtons m_buttons;
+};
+
+// Selects frames first..last of a view at 1 pixel per frame by dragging
+// the left button across them.
+inline void DragSelect(CMireltaView& view, uint32_t first, uint32_t last)
+{
+    CMouse mouse(view);
+    mouse.Drag(Qt::LeftButton, view.XOfFrame(first), view.XOfFrame(last));
 }

@@ -17,7 +17,7 @@ TEST(ViewDraw, BarHeightFollowsTheLevelWindow)
     } cases[] = {{175, 90}, {130, 180}, {100, 180}, {131, 178}, {219, 2}, {220, 0}, {255, 0}};
     for (const auto& c : cases) {
         ViewRig rig(50, [&](uint32_t) { return c.level; });
-        rig.view->PlacePlayHead(40);
+        rig.view->SetPlayHead(40);
         const QImage img = rig.Grab();
         const int x = 50 + 10;  // frame 10
         if (c.firstBarRow > 0) {
@@ -32,8 +32,8 @@ TEST(ViewDraw, BarHeightFollowsTheLevelWindow)
 TEST(ViewDraw, SelectionAndCutEdgesHaveTheirColours)
 {
     ViewRig rig(50, [](uint32_t) { return 175; });
-    rig.view->SetSelection(40, 49);
-    rig.view->PlacePlayHead(20);
+    DragSelect(*rig.view, 40, 49);
+    rig.view->SetPlayHead(20);
     const QImage img = rig.Grab();
     // Frame 10: outside the selection.
     EXPECT_TRUE(ColumnIs(img, 60, 0, 89, Color(kDefaults.streamBackground)));
@@ -60,7 +60,7 @@ TEST(ViewDraw, HalfAPixelPerFrameDrawsEverySecondFrame)
     ViewRig rig(3000, [](uint32_t k) { return static_cast<uint16_t>(k % 2 == 0 ? 220 : 130); });
     rig.view->ZoomOut();
     ASSERT_EQ(rig.view->GetPixelsPerFrame(), 0.5);
-    rig.view->PlacePlayHead(2990);
+    rig.view->SetPlayHead(2990);
     QImage img = rig.Grab();
     for (int x : {51, 52, 200, 649})
         EXPECT_TRUE(ColumnIs(img, x, 0, 179, Color(kDefaults.streamAmplitude))) << x;
@@ -77,14 +77,14 @@ TEST(ViewDraw, BarsAndPlayHeadWidenWithTheZoom)
     ViewRig rig(50, [](uint32_t) { return 175; });
     rig.view->ZoomIn();
     rig.view->ZoomIn();  // 4 pixels per frame
-    rig.view->PlacePlayHead(3);
+    rig.view->SetPlayHead(3);
     QImage img = rig.Grab();
     for (int x = 62; x < 66; ++x)
         EXPECT_TRUE(ColumnIs(img, x, 0, 179, Color(kDefaults.playHead))) << x;
     EXPECT_TRUE(ColumnIs(img, 61, 90, 179, Color(kDefaults.streamAmplitude)));
     EXPECT_TRUE(ColumnIs(img, 66, 90, 179, Color(kDefaults.streamAmplitude)));
     // Moving it puts the bars back under the old place at once.
-    rig.view->PlacePlayHead(10);
+    rig.view->SetPlayHead(10);
     img = rig.Grab();
     for (int x = 62; x < 66; ++x)
         EXPECT_TRUE(ColumnIs(img, x, 90, 179, Color(kDefaults.streamAmplitude))) << x;
@@ -110,7 +110,7 @@ TEST(ViewDraw, EmptyAndOneFrameDocumentsShowOnlyBackground)
 TEST(ViewDraw, ColoursFollowTheProcessWideValues)
 {
     ViewRig rig(50, [](uint32_t) { return 175; });
-    rig.view->PlacePlayHead(40);
+    rig.view->SetPlayHead(40);
     g_viewColors.streamAmplitude = 0x000000FF;  // red
     rig.view->RebuildBrushes();
     const QImage img = rig.Grab();
@@ -121,7 +121,7 @@ TEST(ViewDraw, ColoursFollowTheProcessWideValues)
 TEST(ViewDraw, ActiveViewPushesTheValuesUnderThePlayHead)
 {
     ViewRig rig(100, [](uint32_t) { return 175; });
-    rig.view->PlacePlayHead(10);
+    rig.view->SetPlayHead(10);
     EXPECT_EQ(rig.host.audio.FieldText(CAudioBar::IDC_VERSION), "1");
     EXPECT_EQ(rig.host.audio.FieldText(CAudioBar::IDC_LAYER), "3");
     EXPECT_EQ(rig.host.audio.FieldText(CAudioBar::IDC_MODE), "joint stereo");
@@ -129,7 +129,7 @@ TEST(ViewDraw, ActiveViewPushesTheValuesUnderThePlayHead)
     EXPECT_EQ(rig.host.audio.FieldText(CAudioBar::IDC_SAMPLERATE), "44100");
     EXPECT_EQ(rig.host.info.FieldText(CInfoBar::IDC_POSITION), "00:00.260");
     EXPECT_EQ(rig.host.info.FieldText(CInfoBar::IDC_TOTAL), "00:02.600");
-    rig.view->SetSelection(20, 29);
+    DragSelect(*rig.view, 20, 29);
     EXPECT_EQ(rig.host.info.FieldText(CInfoBar::IDC_SELSTART), "00:00.520");
     EXPECT_EQ(rig.host.info.FieldText(CInfoBar::IDC_SELLENGTH), "00:00.260") << "the end frame counts";
     // Without an active document window every field is blank.

@@ -79,7 +79,7 @@ TEST(ViewGeometry, ZoomInBringsTheSelectionStartIntoView)
     } cases[] = {{5, 5}, {10, 10}, {500, 490}, {11, 1}};
     for (const auto& c : cases) {
         ViewRig rig(1000, Flat);
-        rig.view->SetSelection(c.selStart, c.selStart + 3);
+        DragSelect(*rig.view, c.selStart, c.selStart + 3);
         rig.view->ZoomIn();
         EXPECT_EQ(rig.view->GetFirstFrame(), c.firstFrame) << c.selStart;
         const CFrameScrollBar& bar = rig.view->GetScrollBar();
@@ -87,7 +87,11 @@ TEST(ViewGeometry, ZoomInBringsTheSelectionStartIntoView)
     }
     // Near the end the first frame stays where it was.
     ViewRig rig(1000, Flat);
-    rig.view->SetSelection(900, 910);
+    Trigger(*rig.view, QAbstractSlider::SliderToMaximum);
+    DragSelect(*rig.view, 900, 910);
+    Trigger(*rig.view, QAbstractSlider::SliderToMinimum);
+    ASSERT_EQ(rig.view->GetSelStart(), 900u);
+    ASSERT_EQ(rig.view->GetFirstFrame(), 0u);
     rig.view->ZoomIn();
     EXPECT_EQ(rig.view->GetFirstFrame(), 0u);
 }
