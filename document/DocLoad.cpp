@@ -1,6 +1,7 @@
 // Loading: open the file, take in its markers, then collect the frames the
 // scan reports, with progress.
 #include "MireltaDoc.h"
+#include "OpenFailure.h"
 #include "Strings.h"
 
 namespace {
@@ -19,8 +20,11 @@ bool CMireltaDoc::OnOpenDocument(const std::string& path)
     std::vector<uint8_t> marks(kMarkBufferBytes);
     uint32_t markLength = 0;
     if (!Open(path, marks.data(), markLength, kDefaultInputRing)) {
-        m_services.MessageBox(FormatString(EnglishString(IDS_CANT_OPEN), path), MessageIcon::Warning,
-                              MessageButtons::Ok);
+        // The system's reason, when it has one, on a line of its own.
+        std::string text = FormatString(EnglishString(IDS_CANT_OPEN), path);
+        if (const std::string reason = OpenFailureReason(path); !reason.empty())
+            text += "\n" + reason;
+        m_services.MessageBox(text, MessageIcon::Warning, MessageButtons::Ok);
         return false;
     }
     // Only the opened file's tags: frames pasted from other files later
@@ -57,6 +61,7 @@ void CMireltaDoc::OnScanEnd()
         m_frames.Get(0)->cutFlag = 1;
         m_frames.Get(0)->table->SetPath(m_docPath);
         m_frames.Get(m_frames.LastIndex())->cutFlag = 1;
+        m_services.AddToRecentFiles(m_docPath);
     } else {
         m_services.MessageBox(FormatString(EnglishString(IDS_BAD_FORMAT), m_docPath), MessageIcon::None,
                               MessageButtons::Ok);
@@ -64,7 +69,6 @@ void CMireltaDoc::OnScanEnd()
     m_fadeCurve = 0;
     m_loadedPlain = GetForm() != StreamForm::RiffWave;
     SetPathName(m_docPath);
-    m_services.AddToRecentFiles(m_docPath);
     RebuildRuns();
     UpdateAllViews();
 }

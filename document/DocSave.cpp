@@ -99,8 +99,11 @@ bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool as
         return false;
     }
     SetModifiedFlag(false);
+    // The document is now the file saved: the next Save writes it again,
+    // in the same kind.
     SetPathName(path);
     m_docPath = path;
+    m_loadedPlain = kind == OutputKind::RawBitstream;
     m_services.AddToRecentFiles(path);
     return true;
 }

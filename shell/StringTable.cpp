@@ -43,5 +43,10 @@ QString CStringTable::Translate(const std::string& english)
             return at < 0 ? translated : translated.replace(at, 2, argument);
         }
     }
+    // The system's reason for a failure may follow on a last line of its
+    // own; it comes in the user's language already.
+    const int lastLine = text.lastIndexOf(QLatin1Char('\n'));
+    if (lastLine > 0)
+        return Translate(text.left(lastLine).toStdString()) + text.mid(lastLine);
     return text;
 }

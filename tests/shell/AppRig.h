@@ -2,6 +2,7 @@
 // window on the offscreen platform, message boxes answered by the test.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -21,6 +22,8 @@ struct AppRig {
     std::unique_ptr<CMireltaApp> app;
     QStringList messages;
     MessageAnswer answer = MessageAnswer::Ok;
+    // Runs while a message is up, before it is answered.
+    std::function<void(const QString&)> whileMessage;
     bool started = false;
 
     explicit AppRig(const QStringList& arguments = {},
@@ -32,6 +35,8 @@ struct AppRig {
         app = std::make_unique<CMireltaApp>();
         app->SetMessageHook([this](const QString& text, MessageIcon, MessageButtons) {
             messages << text;
+            if (whileMessage)
+                whileMessage(text);
             return answer;
         });
         started = app->InitInstance(arguments, locale);
