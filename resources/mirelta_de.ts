@@ -316,6 +316,18 @@ already runs for this user, the files open in its window.
             <source>Unselect</source>
             <translation>Auswahl aufheben</translation>
         </message>
+        <message>
+            <source>&amp;Redo</source>
+            <translation>&amp;Wiederherstellen</translation>
+        </message>
+        <message>
+            <source>Redo the last action that was undone</source>
+            <translation>Stellt die zuletzt rückgängig gemachte Aktion wieder her</translation>
+        </message>
+        <message>
+            <source>Redo</source>
+            <translation>Wiederherstellen</translation>
+        </message>
     </context>
     <context>
         <name>Fade</name>
