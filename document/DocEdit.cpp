@@ -1,4 +1,4 @@
-// Edits: removal, insertion and undo. Every edit only rearranges entries;
+// Edits: removal, insertion, undo and redo. Every edit only rearranges entries;
 // markers follow the frames they stand at.
 #include "MireltaDoc.h"
 #include "Strings.h"
@@ -32,10 +32,22 @@ void CMireltaDoc::DeleteFrames(uint32_t first, uint32_t last)
     m_markers.swap(kept);
 }
 
-void CMireltaDoc::PushUndo(int32_t kind, uint32_t start, uint32_t count)
+namespace {
+
+void FileRecord(std::deque<std::unique_ptr<UndoRecord>>& list, std::unique_ptr<UndoRecord> record)
 {
-    if (m_undo.size() >= kUndoDepth)
-        m_undo.pop_back();
+    if (list.size() >= kUndoDepth)
+        list.pop_back();
+    list.push_front(std::move(record));
+}
+
+} // namespace
+
+// A record of the document as it is: kind 1 holds copies of the entries
+// start..start+count-1 (each with its own table reference), every kind the
+// whole marker list.
+std::unique_ptr<UndoRecord> CMireltaDoc::MakeRecord(int32_t kind, uint32_t start, uint32_t count) const
+{
     auto record = std::make_unique<UndoRecord>();
     record->kind = kind;
     record->start = start;
@@ -49,7 +61,14 @@ void CMireltaDoc::PushUndo(int32_t kind, uint32_t start, uint32_t count)
         }
     }
     record->markers = m_markers;
-    m_undo.push_front(std::move(record));
+    return record;
+}
+
+// A new edit: what was undone before it can no longer come back.
+void CMireltaDoc::PushUndo(int32_t kind, uint32_t start, uint32_t count)
+{
+    ForgetRedo();
+    FileRecord(m_undo, MakeRecord(kind, start, count));
 }
 
 // Opens `count` empty slots at `at`, moving the tail back.
@@ -118,6 +137,28 @@ void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
     UpdateAllViews();
 }
 
+void CMireltaDoc::ApplyRecord(std::unique_ptr<UndoRecord> record, std::deque<std::unique_ptr<UndoRecord>>& inverse)
+{
+    CWaitCursor wait(m_services);
+    // Putting frames back is taken back by removing them again, and the
+    // other way round; either way with the marker list of this moment.
+    if (record->kind == UNDO_REMOVED) {
+        FileRecord(inverse, MakeRecord(UNDO_INSERTED, record->start, record->count));
+        InsertSlots(record->start, record->count);
+        // The record's references pass to the restored entries.
+        for (uint32_t k = 0; k < record->count; ++k)
+            m_frames.Set(record->start + k, record->frames->Get(k));
+        record->frames->Truncate(0);
+    } else {
+        FileRecord(inverse, MakeRecord(UNDO_REMOVED, record->start, record->count));
+        if (record->count > 0)
+            DeleteFrames(record->start, record->start + record->count - 1);
+    }
+    m_markers = std::move(record->markers);
+    SetModifiedFlag();
+    RebuildRuns();
+}
+
 void CMireltaDoc::Undo()
 {
     if (m_playRequestStatus != 0)
@@ -126,19 +167,16 @@ void CMireltaDoc::Undo()
         m_services.MessageBox(EnglishString(IDS_UNDO_EMPTY), MessageIcon::None, MessageButtons::Ok);
         return;
     }
-    CWaitCursor wait(m_services);
     std::unique_ptr<UndoRecord> record = std::move(m_undo.front());
     m_undo.pop_front();
-    if (record->kind == UNDO_REMOVED) {
-        InsertSlots(record->start, record->count);
-        // The record's references pass to the restored entries.
-        for (uint32_t k = 0; k < record->count; ++k)
-            m_frames.Set(record->start + k, record->frames->Get(k));
-        record->frames->Truncate(0);
-    } else if (record->count > 0) {
-        DeleteFrames(record->start, record->start + record->count - 1);
-    }
-    m_markers = std::move(record->markers);
-    SetModifiedFlag();
-    RebuildRuns();
+    ApplyRecord(std::move(record), m_redo);
+}
+
+void CMireltaDoc::Redo()
+{
+    if (m_playRequestStatus != 0 || m_redo.empty())
+        return;
+    std::unique_ptr<UndoRecord> record = std::move(m_redo.front());
+    m_redo.pop_front();
+    ApplyRecord(std::move(record), m_undo);
 }

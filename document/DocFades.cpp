@@ -52,6 +52,7 @@ void CMireltaDoc::Fade(uint32_t first, uint32_t last, bool fadeIn)
         FrameEntry& e = *m_frames.Get(i);
         SetGain(e, r >= e.gain ? 0.0f : e.gain - r);
     }
+    ForgetRedo();
     SetModifiedFlag();
     UpdateAllViews();
 }
@@ -77,6 +78,7 @@ void CMireltaDoc::ClearFade(uint32_t first, uint32_t last)
     CWaitCursor wait(m_services);
     for (uint32_t i = first; i <= last; ++i)
         SetGain(*m_frames.Get(i), 1.0f);
+    ForgetRedo();
     SetModifiedFlag();
     UpdateAllViews();
 }
@@ -89,6 +91,7 @@ void CMireltaDoc::StepGain(uint32_t first, uint32_t last, float delta)
         FrameEntry& e = *m_frames.Get(i);
         SetGain(e, std::clamp(e.gain + delta, 0.0f, 1.0f));
     }
+    ForgetRedo();
     SetModifiedFlag();
     UpdateAllViews();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MireltaDoc.h"
+#include "OpenFailure.h"
 #include "Strings.h"
 
 namespace {
@@ -21,8 +22,11 @@ bool CMireltaDoc::OnOpenDocument(const std::string& path)
     std::vector<uint8_t> marks(kMarkBufferBytes);
     uint32_t markLength = 0;
     if (!Open(path, marks.data(), markLength, kDefaultInputRing)) {
-        m_services.MessageBox(FormatString(EnglishString(IDS_CANT_OPEN), path), MessageIcon::Warning,
-                              MessageButtons::Ok);
+        // The system's reason, when it has one, on a line of its own.
+        std::string text = FormatString(EnglishString(IDS_CANT_OPEN), path);
+        if (const std::string reason = OpenFailureReason(path); !reason.empty())
+            text += "\n" + reason;
+        m_services.MessageBox(text, MessageIcon::Warning, MessageButtons::Ok);
         return false;
     }
     // Only the opened file's tags: frames pasted from other files later
@@ -69,6 +73,7 @@ void CMireltaDoc::OnScanEnd()
         m_frames.Get(0)->table->SetPath(m_docPath);
         m_frames.Get(m_frames.LastIndex())->cutFlag = 1;
         DropMarkersPastEnd();
+        m_services.AddToRecentFiles(m_docPath);
     } else {
         m_markers.clear();
         m_services.MessageBox(FormatString(EnglishString(IDS_BAD_FORMAT), m_docPath), MessageIcon::None,
@@ -82,7 +87,6 @@ void CMireltaDoc::OnScanEnd()
     m_fadeCurve = 0;
     m_loadedPlain = GetForm() != StreamForm::RiffWave;
     SetPathName(m_docPath);
-    m_services.AddToRecentFiles(m_docPath);
     RebuildRuns();
     UpdateAllViews();
 }

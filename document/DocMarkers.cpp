@@ -37,6 +37,7 @@ bool CMireltaDoc::AddMarker(uint32_t position, int16_t type)
     std::snprintf(name, sizeof name, NamePattern(type), static_cast<int>(m.number));
     SetMarkerName(m, name);
     m_markers.push_back(m);
+    ForgetRedo();
     SetModifiedFlag();
     return true;
 }
@@ -76,6 +77,7 @@ void CMireltaDoc::RemoveMarkerNear(uint32_t position)
     if (i < 0)
         return;
     m_markers.erase(m_markers.begin() + i);
+    ForgetRedo();
     SetModifiedFlag();
 }
 
@@ -93,6 +95,7 @@ void CMireltaDoc::RenameMarker(int index, const std::string& name)
     if (index < 0 || index >= GetMarkerCount())
         return;
     SetMarkerName(m_markers[static_cast<size_t>(index)], name.c_str());
+    ForgetRedo();
     SetModifiedFlag();
 }
 

@@ -118,8 +118,11 @@ bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool as
         m_services.MessageBox(FormatString(EnglishString(IDS_SAVED_SILENT), path), MessageIcon::Warning,
                               MessageButtons::Ok);
     SetModifiedFlag(false);
+    // The document is now the file saved: the next Save writes it again,
+    // in the same kind.
     SetPathName(path);
     m_docPath = path;
+    m_loadedPlain = kind == OutputKind::RawBitstream;
     m_services.AddToRecentFiles(path);
     return true;
 }

@@ -71,7 +71,11 @@ public:
     void EraseOutside(uint32_t first, uint32_t last);
     void Paste(const ClipBlock& block, uint32_t at);
     void Undo();
+    // Takes back the newest Undo: the frames and the marker list as they
+    // were before it. Every edit, fade or marker change empties the list.
+    void Redo();
     size_t GetUndoCount() const { return m_undo.size(); }
+    size_t GetRedoCount() const { return m_redo.size(); }
 
     // Markers.
     // False, after a message, when the document holds kMaxMarkers already.
@@ -128,6 +132,7 @@ public:
     // asked is not replaced either.
     bool SaveDocument(const std::string& path, OutputKind kind, bool askOverwrite, bool replaceExisting = true);
     const WriteReport& GetLastWriteReport() const { return m_lastWrite; }
+    // Whether the file last loaded or saved is a plain stream (else RIFF).
     bool LoadedPlainStream() const { return m_loadedPlain; }
     // The tags of the opened file; saving writes them into every output.
     const TagSet& GetTags() const { return m_tags; }
@@ -176,6 +181,10 @@ private:
     bool ClampRange(uint32_t& first, uint32_t& last) const;
     void DeleteFrames(uint32_t first, uint32_t last);
     void PushUndo(int32_t kind, uint32_t start, uint32_t count);
+    std::unique_ptr<UndoRecord> MakeRecord(int32_t kind, uint32_t start, uint32_t count) const;
+    // Carries out a record and files, on `inverse`, the record that takes it back.
+    void ApplyRecord(std::unique_ptr<UndoRecord> record, std::deque<std::unique_ptr<UndoRecord>>& inverse);
+    void ForgetRedo() { m_redo.clear(); }
     void InsertSlots(uint32_t at, uint32_t count);
     void Fade(uint32_t first, uint32_t last, bool fadeIn);
     void StepGain(uint32_t first, uint32_t last, float delta);
@@ -201,6 +210,7 @@ private:
     std::vector<FrameRun> m_runs;
     CFrameList m_frames;
     std::deque<std::unique_ptr<UndoRecord>> m_undo;  // newest first
+    std::deque<std::unique_ptr<UndoRecord>> m_redo;  // newest first, at most kUndoDepth
     std::string m_docPath;
     bool m_progressScaled = false;  // positions divided by 65536 for the bar
     bool m_loadedPlain = true;      // a plain stream, not RIFF with a frame index

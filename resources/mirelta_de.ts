@@ -581,6 +581,18 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
             <source>Unselect</source>
             <translation>Auswahl aufheben</translation>
         </message>
+        <message>
+            <source>&amp;Redo</source>
+            <translation>&amp;Wiederherstellen</translation>
+        </message>
+        <message>
+            <source>Redo the last action that was undone</source>
+            <translation>Stellt die zuletzt rückgängig gemachte Aktion wieder her</translation>
+        </message>
+        <message>
+            <source>Redo</source>
+            <translation>Wiederherstellen</translation>
+        </message>
     </context>
     <context>
         <name>Fade</name>

@@ -36,9 +36,11 @@ CMireltaDoc& CChildFrame::GetDocument() const
     return *m_doc;
 }
 
-void CChildFrame::InitialUpdateFrame()
+void CChildFrame::InitialUpdateFrame(bool showEmpty)
 {
     m_view->OnInitialUpdate();
+    if (!showEmpty && !m_doc->HasFrames())
+        return;
     ActivateFrame();
     UpdateTitle();
 }
@@ -62,12 +64,17 @@ void CChildFrame::SetWindowNumber(int number)
 
 void CChildFrame::UpdateTitle()
 {
+    // "name", "name:2" for the second window of a document; a "*" behind
+    // while it has changes that are not saved.
     QString title = QString::fromStdString(m_doc->GetTitle());
     if (m_windowNumber > 0)
         title += QStringLiteral(":%1").arg(m_windowNumber);
+    if (m_doc->IsModified())
+        title += QLatin1Char('*');
     if (title != windowTitle()) {
         setWindowTitle(title);
-        m_app.OnTitlesChanged();
+        if (CMainFrame* frame = m_app.MainFrame())
+            frame->UpdateTitle();
     }
 }
 

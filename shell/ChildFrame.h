@@ -15,14 +15,16 @@ public:
     ~CChildFrame() override;
 
     // Runs the view's initial update (which loads a new document's frames)
-    // while the window is still hidden, then shows it.
-    void InitialUpdateFrame();
+    // while the window is still hidden, then shows it; a document without
+    // frames stays hidden unless showEmpty.
+    void InitialUpdateFrame(bool showEmpty = true);
     void ActivateFrame();
 
     CMireltaView* GetActiveView() const { return m_view; }
     CMireltaDoc& GetDocument() const;
     // Window number among the document's windows; 0 when it has only one.
     void SetWindowNumber(int number);
+    // The title follows the document's name and its modified flag.
     void UpdateTitle();
 
     static int Count() { return s_count; }

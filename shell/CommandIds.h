@@ -25,6 +25,7 @@ enum CommandId : int {
     ID_EDIT_CUT = 57635,
     ID_EDIT_PASTE = 57637,
     ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
     ID_EDIT_UNSELECT = 32825,
     // View
     ID_VIEW_TOOLBAR = 59392,

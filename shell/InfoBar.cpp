@@ -6,6 +6,7 @@
 #include "BarColors.h"
 #include "DialogUnits.h"
 #include "TimeFormat.h"
+#include "ToolIcons.h"
 #include "ValueField.h"
 
 CInfoBar::CInfoBar(QWidget* parent) : QWidget(parent)
@@ -23,6 +24,8 @@ CInfoBar::CInfoBar(QWidget* parent) : QWidget(parent)
     m_switch->setFocusPolicy(Qt::NoFocus);
     m_switch->setToolTip(tr("Show the time remaining instead of the play-head time"));
     m_switch->setGeometry(du.Rect(2, 3, 8, 8));
+    // So small a button shows no pressed state of its own: a tick says "on".
+    m_switch->setIconSize(m_switch->size() - QSize(2, 2));
     connect(m_switch, &QPushButton::clicked, this, &CInfoBar::OnRemainingSwitch);
 
     (new CValueField(IDC_POSITION, this))->setGeometry(du.Rect(11, 2, 47, 11));
@@ -102,5 +105,6 @@ void CInfoBar::OnRemainingSwitch()
     m_position = -1;
     m_remaining = !m_remaining;
     m_switch->setChecked(m_remaining);
+    m_switch->setIcon(m_remaining ? CToolIcons::Tick(m_switch->iconSize()) : QIcon());
     SetPosition(position);
 }

@@ -621,6 +621,14 @@ bool CMainFrame::event(QEvent* event)
     }
     if (event->type() == QEvent::WindowActivate && m_capsPane)
         UpdateIndicators();
+    if (event->type() == QEvent::WindowTitleChange && m_mdiClient) {
+        // The document area writes "<remembered title> - [<window>]" here
+        // whenever a maximised window is activated again (after a message
+        // box, for one); the title is this frame's to make.
+        const bool handled = QMainWindow::event(event);
+        UpdateTitle();
+        return handled;
+    }
     return QMainWindow::event(event);
 }
 

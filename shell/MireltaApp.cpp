@@ -14,6 +14,7 @@
 
 #include "AboutDlg.h"
 #include "ChildFrame.h"
+#include "CommandManager.h"
 #include "ConfigDlg.h"
 #include "DesktopLauncher.h"
 #include "DocCommands.h"
@@ -141,6 +142,8 @@ bool CMireltaApp::InitInstance(const QStringList& arguments, const QLocale& loca
     }
     m_services->SetProgressDisplay(m_frame->ProgressWindow());
     m_services->SetMessageParent(m_frame);
+    // A command may change a document: its windows' titles show it ("*").
+    connect(&m_frame->Commands(), &CCommandManager::Executed, this, [this] { OnTitlesChanged(); });
     // Listening before the files of the command line load: a start that
     // comes meanwhile finds this copy and waits for the load to end.
     if (!m_channel->Listen([this](CInstanceChannel::Wakeup w) { OnWakeup(w); }))
@@ -181,6 +184,9 @@ bool CMireltaApp::ProcessShellCommand()
 {
     switch (m_cmdInfo.m_shellCommand) {
     case CCommandLineInfo::FileOpen: {
+        // The window first: a load's progress is shown over it, and its
+        // messages belong to it.
+        m_frame->show();
         bool any = false;
         for (const QString& file : m_cmdInfo.m_files)
             any = OpenDocumentFile(file) != nullptr || any;
@@ -261,7 +267,18 @@ CMireltaDoc* CMireltaApp::OpenDocumentFile(const QString& path)
     if (opened) {
         raw = doc.get();
         m_docs.push_back(std::move(doc));
-        CreateFrame(*raw);
+        CChildFrame* child = CreateFrame(*raw, false);
+        // The scan found no frame to show (a text, an empty or a Layer II
+        // file) and said so: the window goes, and the document with it.
+        if (!raw->HasFrames()) {
+            delete child;
+            raw = nullptr;
+            // The window that was active before speaks to the bars again.
+            if (CMireltaView* view = m_frame->ActiveView())
+                view->OnActivateView(true, view, nullptr);
+            OnTitlesChanged();
+            m_frame->UpdateCommandStates();
+        }
     }
     m_loading = false;
     RunPendingOpens();
@@ -293,14 +310,14 @@ CMireltaDoc* CMireltaApp::NewDocument()
     return raw;
 }
 
-CChildFrame* CMireltaApp::CreateFrame(CMireltaDoc& doc)
+CChildFrame* CMireltaApp::CreateFrame(CMireltaDoc& doc, bool showEmpty)
 {
     auto* view = new CMireltaView(doc, *m_frame);
     auto* child = new CChildFrame(*this, view);
     m_frame->AddChild(child);
     const bool wasLoading = m_loading;
     m_loading = true;
-    child->InitialUpdateFrame();
+    child->InitialUpdateFrame(showEmpty);
     m_loading = wasLoading;
     UpdateFrameCounts(doc);
     m_frame->UpdateTitle();
@@ -386,8 +403,13 @@ bool CMireltaApp::CloseAllDocuments()
 
 void CMireltaApp::OnTitlesChanged()
 {
-    if (m_frame)
-        m_frame->UpdateTitle();
+    if (!m_frame)
+        return;
+    // A save, a command or a change may have renamed or marked any
+    // document's windows.
+    for (CChildFrame* child : m_frame->Children())
+        child->UpdateTitle();
+    m_frame->UpdateTitle();
 }
 
 // ------------------------------------------------------------- commands

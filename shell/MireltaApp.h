@@ -54,8 +54,9 @@ public:
     // request that comes while a file loads waits until the load is done.
     CMireltaDoc* OpenDocumentFile(const QString& path);
     CMireltaDoc* NewDocument();
-    // A new window (child frame and view) on a document.
-    CChildFrame* CreateFrame(CMireltaDoc& doc);
+    // A new window (child frame and view) on a document; a document that
+    // loaded no frames gets a shown window only when showEmpty.
+    CChildFrame* CreateFrame(CMireltaDoc& doc, bool showEmpty = true);
 
     // Commands of the application.
     void OnFileNew();

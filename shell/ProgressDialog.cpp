@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QWindow>
 
 #include "DialogUnits.h"
@@ -61,35 +62,67 @@ QString CProgressDialog::RemainingText() const
 
 void CProgressDialog::ShowProgress(const std::string& title, int32_t low, int32_t high)
 {
-    if (QWidget* owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
     m_bar->setRange(low, high);
     m_bar->setValue(low);
-    m_elapsed->clear();
-    m_remaining->clear();
+    m_elapsed->setText(TimeText({}));
+    m_remaining->setText(TimeText({}));
     setWindowTitle(CStringTable::Translate(title));
+    CentreOnOwner();
     show();
     raise();
-    // Paint at once: the work that follows keeps the event loop away. The
-    // window system shows a new window some moments after it was asked to.
-    QElapsedTimer waited;
-    waited.start();
-    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    // Paint at once: the work that follows keeps the event loop away.
+    WaitUntilShown(windowHandle());
     LetWindowsPaint();
 }
 
 void CProgressDialog::SetProgress(int32_t position, const std::string& elapsed, const std::string& remaining)
 {
     m_bar->setValue(position);
-    m_elapsed->setText(QString::fromStdString(elapsed));
-    m_remaining->setText(QString::fromStdString(remaining));
+    m_elapsed->setText(TimeText(elapsed));
+    m_remaining->setText(TimeText(remaining));
     LetWindowsPaint();
+}
+
+QString CProgressDialog::TimeText(const std::string& time)
+{
+    // Until a time is known the field reads zero: a field that shows
+    // nothing looks like a dialog that is not painted yet.
+    return time.empty() ? QStringLiteral("00:00:00") : QString::fromStdString(time);
+}
+
+void CProgressDialog::WaitUntilShown(QWindow* window)
+{
+    // The window system shows a new window some moments after it was asked
+    // to, and only then tells where it is.
+    QElapsedTimer waited;
+    waited.start();
+    while (window && !window->isExposed() && waited.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+}
+
+void CProgressDialog::CentreOnOwner()
+{
+    // The layout gives the dialog its size only when asked: before the
+    // first show the size would be a default one.
+    layout()->activate();
+    adjustSize();
+    QWidget* owner = parentWidget();
+    if (owner && owner->isVisible()) {
+        WaitUntilShown(owner->windowHandle());
+        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    } else if (QScreen* screen = owner ? owner->screen() : this->screen()) {
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
 }
 
 void CProgressDialog::HideProgress()
 {
+    // The keyboard goes back to the main window, with or without a window
+    // manager to hand it on.
+    const bool hadKeyboard = isActiveWindow();
     hide();
+    if (hadKeyboard && parentWidget() && parentWidget()->isVisible())
+        parentWidget()->activateWindow();
 }
 
 void CProgressDialog::LetWindowsPaint()

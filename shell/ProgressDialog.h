@@ -11,6 +11,7 @@
 #include "UserServices.h"
 
 class QLabel;
+class QWindow;
 class QProgressBar;
 
 class CProgressDialog : public QDialog, public CProgressDisplay {
@@ -37,6 +38,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static QString TimeText(const std::string& time);
+    static void WaitUntilShown(QWindow* window);
+    // Over the middle of the main window; over the screen's while that is
+    // not shown.
+    void CentreOnOwner();
     void LetWindowsPaint();
 
     QProgressBar* m_bar;

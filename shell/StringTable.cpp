@@ -131,5 +131,10 @@ QString CStringTable::Translate(const std::string& english)
             arguments.last() = Translate(arguments.last().toStdString());
         return Insert(QCoreApplication::translate("Strings", pattern.text), arguments);
     }
+    // The system's reason for a failure may follow on a last line of its
+    // own; it comes in the user's language already.
+    const int lastLine = text.lastIndexOf(QLatin1Char('\n'));
+    if (lastLine > 0)
+        return Translate(text.left(lastLine).toStdString()) + text.mid(lastLine);
     return text;
 }

@@ -1,5 +1,6 @@
 #include "ToolIcons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -45,29 +46,34 @@ void Page(QPainter& p, const QRectF& r)
     p.drawLine(QPointF(r.right() - fold, r.top() + fold), QPointF(r.right(), r.top() + fold));
 }
 
-// The play bar's pictures: the document as a strip with the selection in
-// the middle, and in green the part that the command plays.
+// The sign for "play": a green triangle pointing right.
+void PlayGlyph(QPainter& p, const QRectF& r)
+{
+    QPolygonF t;
+    t << r.topLeft() << QPointF(r.right(), r.center().y()) << r.bottomLeft();
+    p.setPen(Ink(1.2));
+    p.setBrush(kGreen);
+    p.drawPolygon(t);
+}
+
+// The play bar's play pictures: the play sign above the document drawn as
+// a strip, its selection in cyan, and in green the part the command plays.
 void PlayStrip(QPainter& p, const QSize& s, double from, double to, double from2 = -1, double to2 = -1)
 {
     const double w = s.width();
     const double h = s.height();
-    const QRectF strip(2, h * 0.30, w - 4, h * 0.40);
+    PlayGlyph(p, QRectF(w / 2 - h * 0.25, 1.5, h * 0.5, h * 0.56));
+    const QRectF strip(1.5, h * 0.7, w - 3, h * 0.26);
     const QRectF sel(strip.left() + strip.width() * 0.38, strip.top(), strip.width() * 0.24, strip.height());
     p.setPen(Qt::NoPen);
-    p.setBrush(kGrey);
+    p.setBrush(kPaper);
     p.drawRect(strip);
     p.setBrush(kCyan);
     p.drawRect(sel);
     auto part = [&](double a, double b) {
         p.setBrush(kGreen);
-        p.drawRect(QRectF(strip.left() + strip.width() * a, strip.top() + strip.height() * 0.25,
-                          strip.width() * (b - a), strip.height() * 0.5));
-        // An arrowhead at the end of the part that plays.
-        const double x = strip.left() + strip.width() * b;
-        QPolygonF head;
-        head << QPointF(x - 4, strip.top() - 2) << QPointF(x + 1, strip.center().y())
-             << QPointF(x - 4, strip.bottom() + 2);
-        p.drawPolygon(head);
+        p.drawRect(QRectF(strip.left() + strip.width() * a, strip.top() + strip.height() * 0.2,
+                          strip.width() * (b - a), strip.height() * 0.6));
     };
     part(from, to);
     if (from2 >= 0)
@@ -75,6 +81,57 @@ void PlayStrip(QPainter& p, const QSize& s, double from, double to, double from2
     p.setPen(Ink());
     p.setBrush(Qt::NoBrush);
     p.drawRect(strip);
+}
+
+// Two arrows chasing each other round a circle.
+void LoopArrows(QPainter& p, const QRectF& r)
+{
+    const double stroke = r.height() * 0.14;
+    const QRectF ring = r.adjusted(stroke, stroke, -stroke, -stroke);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kInk, stroke, Qt::SolidLine, Qt::FlatCap));
+    // Each arc leaves a gap before the other one's arrowhead.
+    p.drawArc(ring, 20 * 16, 140 * 16);
+    p.drawArc(ring, 200 * 16, 140 * 16);
+    const double head = stroke * 1.6;
+    auto arrowAt = [&](double degrees, double direction) {
+        const double a = degrees * M_PI / 180;
+        const QPointF c = ring.center() + QPointF(std::cos(a) * ring.width() / 2, -std::sin(a) * ring.height() / 2);
+        // Along the circle, anticlockwise for direction 1.
+        const QPointF along(-std::sin(a) * direction, -std::cos(a) * direction);
+        const QPointF across(std::cos(a), -std::sin(a));
+        QPolygonF t;
+        t << c + along * head * 1.2 << c - along * head * 0.4 + across * head << c - along * head * 0.4 - across * head;
+        p.setPen(Qt::NoPen);
+        p.setBrush(kInk);
+        p.drawPolygon(t);
+    };
+    arrowAt(160, 1);
+    arrowAt(340, 1);
+}
+
+// A curved arrow: the undo sign, mirrored for redo.
+void TurnArrow(QPainter& p, const QSize& s, bool mirrored)
+{
+    const double w = s.width();
+    const double h = s.height();
+    p.save();
+    if (mirrored) {
+        p.translate(w, 0);
+        p.scale(-1, 1);
+    }
+    QPainterPath path;
+    path.moveTo(w * 0.3, h * 0.4);
+    path.cubicTo(w * 0.7, h * 0.1, w * 1.0, h * 0.6, w * 0.55, h * 0.9);
+    p.setPen(QPen(kBlue, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    QPolygonF head;
+    head << QPointF(1, h * 0.45) << QPointF(w * 0.45, h * 0.15) << QPointF(w * 0.45, h * 0.7);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPolygon(head);
+    p.restore();
 }
 
 void Magnifier(QPainter& p, const QSize& s, int sign)
@@ -165,14 +222,19 @@ void Wedge(QPainter& p, const QRectF& r, bool rising, const QColor& color)
     p.drawPolygon(t);
 }
 
+// The greyed picture: the same drawing in two greys, one well below and one
+// well above the bars' colour (lightness about 140), so that it stays
+// legible there and still looks switched off beside the coloured pictures.
 QPixmap Greyed(const QPixmap& normal)
 {
+    const QColor dark(96, 100, 104);
+    const QColor light(214, 218, 220);
     QImage img = normal.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
-            const int g = 110 + qGray(line[x]) / 2;
-            line[x] = qRgba(g, g, g, qAlpha(line[x]) / 2);
+            const QColor& c = qGray(line[x]) < 150 ? dark : light;
+            line[x] = qRgba(c.red(), c.green(), c.blue(), qAlpha(line[x]));
         }
     }
     return QPixmap::fromImage(img);
@@ -241,20 +303,8 @@ void CToolIcons::Paint(int id, QPainter& p, const QSize& s)
         p.drawRect(QRectF(w * 0.22, 1, w * 0.3, h * 0.2));
         Page(p, QRectF(w * 0.42, h * 0.35, w * 0.52, h * 0.62));
         break;
-    case ID_EDIT_UNDO: {
-        QPainterPath path;
-        path.moveTo(w * 0.3, h * 0.4);
-        path.cubicTo(w * 0.7, h * 0.1, w * 1.0, h * 0.6, w * 0.55, h * 0.9);
-        p.setPen(QPen(kBlue, 2, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-        QPolygonF head;
-        head << QPointF(1, h * 0.45) << QPointF(w * 0.45, h * 0.15) << QPointF(w * 0.45, h * 0.7);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kBlue);
-        p.drawPolygon(head);
-        break;
-    }
+    case ID_EDIT_UNDO: TurnArrow(p, s, false); break;
+    case ID_EDIT_REDO: TurnArrow(p, s, true); break;
     case ID_FILE_PRINT:
         Page(p, QRectF(w * 0.25, 0.5, w * 0.5, h * 0.5));
         p.setPen(Ink());
@@ -295,35 +345,31 @@ void CToolIcons::Paint(int id, QPainter& p, const QSize& s)
     case ID_PLAY_BEHIND_SELECTION: PlayStrip(p, s, 0.62, 1.0); break;
     case ID_PLAY_SELECTION: PlayStrip(p, s, 0.38, 0.62); break;
     case ID_PLAY_AROUND_SELECTION: PlayStrip(p, s, 0.18, 0.38, 0.62, 0.82); break;
-    case ID_PLAY_FROM_HEAD:
+    case ID_PLAY_FROM_HEAD: {
         PlayStrip(p, s, 0.2, 1.0);
-        p.fillRect(QRectF(2 + (w - 4) * 0.2 - 1, h * 0.18, 2, h * 0.64), kRed);
-        break;
-    case ID_PLAY_ALL: PlayStrip(p, s, 0.0, 1.0); break;
-    case ID_PLAY_STOP:
-        p.setPen(Ink());
-        p.setBrush(kRed);
-        p.drawRect(QRectF(w / 2 - h * 0.3, h * 0.2, h * 0.6, h * 0.6));
-        break;
-    case ID_PLAY_PAUSE:
-        p.setPen(Ink());
-        p.setBrush(kBlue);
-        p.drawRect(QRectF(w / 2 - h * 0.3, h * 0.2, h * 0.2, h * 0.6));
-        p.drawRect(QRectF(w / 2 + h * 0.1, h * 0.2, h * 0.2, h * 0.6));
-        break;
-    case ID_PLAY_LOOP: {
-        const QRectF r(w / 2 - h * 0.35, h * 0.15, h * 0.7, h * 0.7);
-        p.setPen(QPen(kGreen, 3, Qt::SolidLine, Qt::FlatCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(r, 100 * 16, 290 * 16);
-        QPolygonF head;
-        head << QPointF(r.center().x() - 1, r.top() - 4) << QPointF(r.center().x() + 6, r.top())
-             << QPointF(r.center().x() - 1, r.top() + 4);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kGreen);
-        p.drawPolygon(head);
+        // The play head where the play starts.
+        const double x = 1.5 + (w - 3) * 0.2;
+        p.fillRect(QRectF(x - 1, h * 0.62, 2, h * 0.38), kRed);
         break;
     }
+    case ID_PLAY_ALL: PlayStrip(p, s, 0.0, 1.0); break;
+    case ID_PLAY_STOP: {
+        const double side = h * 0.62;
+        p.setPen(Ink());
+        p.setBrush(kInk);
+        p.drawRect(QRectF(w / 2 - side / 2, h / 2 - side / 2, side, side));
+        break;
+    }
+    case ID_PLAY_PAUSE: {
+        const double tall = h * 0.66;
+        const double bar = h * 0.22;
+        p.setPen(Ink());
+        p.setBrush(kInk);
+        p.drawRect(QRectF(w / 2 - bar * 1.35, h / 2 - tall / 2, bar, tall));
+        p.drawRect(QRectF(w / 2 + bar * 0.35, h / 2 - tall / 2, bar, tall));
+        break;
+    }
+    case ID_PLAY_LOOP: LoopArrows(p, QRectF(w / 2 - h * 0.42, h * 0.08, h * 0.84, h * 0.84)); break;
     case ID_ZOOM_IN: Magnifier(p, s, 1); break;
     case ID_ZOOM_NORMAL: Magnifier(p, s, 0); break;
     case ID_ZOOM_OUT: Magnifier(p, s, -1); break;
@@ -395,4 +441,22 @@ QIcon CToolIcons::AppIcon()
     for (int side : {16, 24, 32, 48, 64, 128, 256})
         icon.addPixmap(QPixmap::fromImage(CAppIconPicture::Image(side)));
     return icon;
+}
+
+QIcon CToolIcons::Tick(const QSize& size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+    QPainterPath tick;
+    tick.moveTo(w * 0.12, h * 0.55);
+    tick.lineTo(w * 0.4, h * 0.85);
+    tick.lineTo(w * 0.9, h * 0.15);
+    p.setPen(QPen(kInk, std::max(1.5, h / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick);
+    p.end();
+    return QIcon(pm);
 }

@@ -11,6 +11,8 @@ public:
     static QIcon Icon(int id, const QSize& size);
     // The program's window icon.
     static QIcon AppIcon();
+    // A check mark filling size, for a switch that is on.
+    static QIcon Tick(const QSize& size);
 
 private:
     static void Paint(int id, QPainter& p, const QSize& size);

@@ -455,6 +455,14 @@ void CMireltaView::OnEditUndo()
     ResetSelectionAndHead();
 }
 
+void CMireltaView::OnEditRedo()
+{
+    if (m_playState != PLAY_STOPPED)
+        return;
+    m_doc.Redo();
+    ResetSelectionAndHead();
+}
+
 void CMireltaView::OnEditPaste()
 {
     // Another view may have shortened the document under this play head;

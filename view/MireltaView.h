@@ -87,6 +87,7 @@ public:
     void OnEditErase();
     void OnEditEraseOutside();
     void OnEditUndo();
+    void OnEditRedo();
     void OnEditPaste();
     void OnUnselect();
     bool HasSelectionRange() const { return m_selStart != m_selEnd; }

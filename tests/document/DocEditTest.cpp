@@ -1,5 +1,10 @@
-// Erase, erase outside, paste and undo, with markers following the frames.
+// Erase, erase outside, paste, undo and redo, with markers following the
+// frames.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
 
 #include "DocTestUtil.h"
 
@@ -180,6 +185,176 @@ TEST_F(Edits, RangesPastTheEndAreCutToTheList)
     ClipBlock copy;
     doc.CopyToClip(copy, 50, 60);
     EXPECT_EQ(copy.count, 0u);
+}
+
+// What a person could tell apart in a document: every frame (source, level,
+// gain) in order and every marker.
+struct Snapshot {
+    std::vector<std::tuple<uint32_t, int16_t, float>> frames;
+    std::vector<std::tuple<uint32_t, int16_t, int16_t, std::string>> markers;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Snap(const CMireltaDoc& doc)
+{
+    Snapshot s;
+    for (uint32_t i = 0; i < doc.GetFrameCount(); ++i) {
+        const FrameEntry& e = doc.GetEntry(i);
+        s.frames.emplace_back(e.sourceFrame, e.Level(), e.gain);
+    }
+    for (const MarkerRecord& m : doc.GetMarkers())
+        s.markers.emplace_back(m.position, m.type, m.number, m.name);
+    return s;
+}
+
+TEST_F(Edits, RedoBringsBackEachUndoneStepExactly)
+{
+    const struct {
+        const char* what;
+        std::function<void(CTestDoc&, CFrameTable*)> edit;
+    } cases[] = {
+        {"erase with a marker inside", [](CTestDoc& d, CFrameTable*) { d.EraseRange(5, 9); }},
+        {"erase of every frame", [](CTestDoc& d, CFrameTable*) { d.EraseRange(0, 19); }},
+        {"erase outside: two steps", [](CTestDoc& d, CFrameTable*) { d.EraseOutside(6, 13); }},
+        {"erase outside at the end: an empty step first", [](CTestDoc& d, CFrameTable*) { d.EraseOutside(15, 19); }},
+        {"paste of faded frames before markers",
+         [](CTestDoc& d, CFrameTable*) {
+             ClipBlock block;
+             d.CopyToClip(block, 15, 18);
+             d.Paste(block, 7);
+             FreeClip(block);
+         }},
+        {"paste at the start",
+         [](CTestDoc& d, CFrameTable* t) {
+             ClipBlock block = MakeBlock(t, {60, 61, 62});
+             d.Paste(block, 0);
+             FreeClip(block);
+         }},
+        {"cut and paste elsewhere: two steps",
+         [](CTestDoc& d, CFrameTable*) {
+             ClipBlock block;
+             d.CopyToClip(block, 14, 18);
+             d.EraseRange(14, 18);
+             d.Paste(block, 2);
+             FreeClip(block);
+         }},
+    };
+    const uint32_t uses = table.get()->UseCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CTestDoc d(services, profile);
+            ClipBlock block = MakeBlock(table.get(), Range(0, 19));
+            d.Paste(block, 0);
+            FreeClip(block);
+            d.AddMarker(3, MARKER_CUE_IN);
+            d.AddMarker(7, MARKER_PLAIN);
+            d.RenameMarker(1, "inside");
+            d.AddMarker(16, MARKER_CUE_OUT);
+            d.FadeOut(12, 19);
+            const size_t base = d.GetUndoCount();
+            const Snapshot before = Snap(d);
+            c.edit(d, table.get());
+            const Snapshot after = Snap(d);
+            ASSERT_NE(after, before);
+            const size_t steps = d.GetUndoCount() - base;
+            ASSERT_GE(steps, 1u);
+            for (int round = 0; round < 2; ++round) {
+                for (size_t k = 0; k < steps; ++k)
+                    d.Undo();
+                EXPECT_EQ(Snap(d), before);
+                EXPECT_EQ(d.GetRedoCount(), steps);
+                d.SetModifiedFlag(false);
+                for (size_t k = 0; k < steps; ++k)
+                    d.Redo();
+                EXPECT_EQ(Snap(d), after) << "round " << round;
+                EXPECT_EQ(d.GetRedoCount(), 0u);
+                EXPECT_EQ(d.GetUndoCount(), base + steps) << "each redone step can be undone again";
+                EXPECT_TRUE(d.IsModified());
+            }
+            // Runs follow the frames: one per stretch of consecutive sources.
+            size_t runs = d.HasFrames() ? 1 : 0;
+            for (uint32_t i = 1; i < d.GetFrameCount(); ++i)
+                runs += d.GetEntry(i).sourceFrame != d.GetEntry(i - 1).sourceFrame + 1;
+            EXPECT_EQ(d.GetRuns().size(), runs);
+        }
+        EXPECT_EQ(table.get()->UseCount(), uses) << "every copy let go of its table reference";
+        EXPECT_TRUE(services.messages.empty());
+        EXPECT_EQ(services.waitDepth, 0);
+    }
+}
+
+TEST_F(Edits, AnyNewChangeForgetsWhatCanBeRedone)
+{
+    const struct {
+        const char* what;
+        std::function<void(CTestDoc&)> change;
+    } cases[] = {
+        {"erase", [](CTestDoc& d) { d.EraseRange(0, 0); }},
+        {"erase outside", [](CTestDoc& d) { d.EraseOutside(1, 3); }},
+        {"paste",
+         [](CTestDoc& d) {
+             ClipBlock block;
+             d.CopyToClip(block, 0, 1);
+             d.Paste(block, 4);
+             FreeClip(block);
+         }},
+        // Redo puts back the marker list of its moment: it would drop these.
+        {"new marker", [](CTestDoc& d) { d.AddMarker(2, MARKER_PLAIN); }},
+        {"renamed marker", [](CTestDoc& d) { d.RenameMarker(0, "renamed"); }},
+        {"removed marker", [](CTestDoc& d) { d.RemoveMarkerNear(4); }},
+        {"fade", [](CTestDoc& d) { d.FadeIn(0, 9); }},
+        {"fade deleted", [](CTestDoc& d) { d.ClearFade(0, 9); }},
+        {"fade level", [](CTestDoc& d) { d.FadeLevelUp(0, 9); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestDoc d(services, profile);
+        ClipBlock block = MakeBlock(table.get(), Range(0, 19));
+        d.Paste(block, 0);
+        FreeClip(block);
+        d.AddMarker(4, MARKER_PLAIN);
+        d.EraseRange(10, 14);
+        d.Undo();
+        ASSERT_EQ(d.GetRedoCount(), 1u);
+        c.change(d);
+        EXPECT_EQ(d.GetRedoCount(), 0u);
+        const Snapshot now = Snap(d);
+        d.Redo();
+        EXPECT_EQ(Snap(d), now) << "nothing left to redo";
+    }
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(Edits, RedoReachesAsDeepAsUndo)
+{
+    for (int i = 0; i < 16; ++i)
+        doc.EraseRange(0, 0);
+    const Snapshot last = Snap(doc);
+    while (doc.GetUndoCount() > 0)
+        doc.Undo();
+    EXPECT_EQ(doc.GetRedoCount(), 15u);
+    EXPECT_EQ(doc.GetFrameCount(), 19u);
+    for (int i = 0; i < 15; ++i)
+        doc.Redo();
+    EXPECT_EQ(Snap(doc), last);
+    EXPECT_EQ(doc.GetUndoCount(), 15u);
+    doc.Redo();
+    EXPECT_EQ(Snap(doc), last) << "an empty redo list changes nothing";
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(Edits, NoRedoWhilePlaying)
+{
+    doc.EraseRange(3, 8);
+    doc.Undo();
+    doc.SetPlayRequest(2);
+    doc.Redo();
+    EXPECT_EQ(doc.GetFrameCount(), 20u);
+    EXPECT_EQ(doc.GetRedoCount(), 1u);
+    doc.SetPlayRequest(0);
+    doc.Redo();
+    EXPECT_EQ(doc.GetFrameCount(), 14u);
 }
 
 } // namespace

@@ -1,6 +1,16 @@
 // Loading files into documents, the progress arithmetic and the clipboard.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
 #include "Clipboard.h"
 #include "DocTestUtil.h"
 #include "RiffBuilder.h"
@@ -72,7 +82,7 @@ TEST_F(Loading, FailuresShowTheirMessages)
         CTestDoc doc(services, profile);
         EXPECT_FALSE(doc.OnOpenDocument("/nonexistent/a.mp3"));
         ASSERT_EQ(services.messages.size(), 1u);
-        EXPECT_EQ(services.messages[0].text, "/nonexistent/a.mp3\ncan't open!");
+        EXPECT_EQ(services.messages[0].text, "/nonexistent/a.mp3\ncan't open!\nNo such file or directory");
         EXPECT_EQ(services.messages[0].icon, MessageIcon::Warning);
     }
     {
@@ -83,6 +93,56 @@ TEST_F(Loading, FailuresShowTheirMessages)
         EXPECT_FALSE(doc.HasFrames());
         ASSERT_EQ(services.messages.size(), 2u);
         EXPECT_EQ(services.messages[1].text, path + " has a bad format.");
+        EXPECT_TRUE(services.recent.empty()) << "a file that showed nothing is no recent file";
+    }
+}
+
+// Runs `check` in a child process under an unprivileged user when the test
+// runs as root, for whom every file is readable; true when it passed.
+bool AsOrdinaryUser(const std::function<bool()>& check)
+{
+    if (geteuid() != 0)
+        return check();
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool switched = setgid(65534) == 0 && setuid(65534) == 0;
+        _exit(switched && check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(Loading, OpenErrorsAddTheSystemsReason)
+{
+    CTempFile unreadable("locked.mp3");
+    unreadable.Write({0xFF, 0xFB, 0x90, 0x64});
+    chmod(unreadable.Path().c_str(), 0);
+    CTempFile pcm("pcm.wav", BuildRiff("WAVE", {{"fmt ", MpegFormat(1, 4, 0x10)}, {"data", {1, 2, 3, 4}}}));
+    const std::string folder = std::filesystem::path(pcm.Path()).parent_path().string();
+    const struct {
+        const char* what;
+        std::string path;
+        std::string reason;  // the second line; empty: none
+    } cases[] = {
+        {"missing", "/nonexistent/a.mp3", std::strerror(ENOENT)},
+        {"a folder", folder, std::strerror(EISDIR)},
+        {"no permission to read", unreadable.Path(), std::strerror(EACCES)},
+        {"readable, but a RIFF form without MPEG audio", pcm.Path(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string expected = c.path + "\ncan't open!" + (c.reason.empty() ? "" : "\n" + c.reason);
+        EXPECT_TRUE(AsOrdinaryUser([&] {
+            CRecordingServices own;
+            CTestDoc doc(own, profile);
+            const bool opened = doc.OnOpenDocument(c.path);
+            if (opened || own.messages.size() != 1 || own.messages[0].text != expected) {
+                std::fprintf(stderr, "opened %d, %zu messages: %s\n", opened, own.messages.size(),
+                             own.messages.empty() ? "" : own.messages[0].text.c_str());
+                return false;
+            }
+            return own.messages[0].icon == MessageIcon::Warning && own.recent.empty();
+        }));
     }
 }
 

@@ -1,5 +1,5 @@
 // Long random edit sequences checked step by step against a plain model of
-// the document: frames, cut flags, gains and levels, markers, the undo list,
+// the document: frames, cut flags, gains and levels, markers, the undo and redo lists,
 // the run list, times, and the table references every holder keeps.
 //
 // MIRELTA_MODEL_SEED and MIRELTA_MODEL_STEPS replay one sequence (e.g. a
@@ -63,6 +63,7 @@ public:
     std::vector<MFrame> frames;
     std::vector<MMarker> markers;
     std::deque<MUndo> undo;  // newest first
+    std::deque<MUndo> redo;  // newest first; any new change empties it
     int curve = 0;
     bool playing = false;
 
@@ -127,12 +128,19 @@ public:
             return UndoResult::Empty;
         MUndo r = std::move(undo.front());
         undo.pop_front();
-        if (r.removed)
-            frames.insert(frames.begin() + r.start, r.frames.begin(), r.frames.end());
-        else if (r.count > 0)
-            Remove(r.start, r.start + r.count - 1);
-        markers = std::move(r.markers);
+        Apply(std::move(r), redo);
         return UndoResult::Done;
+    }
+
+    // Takes back the newest undo; an empty list is no message.
+    bool Redo()
+    {
+        if (playing || redo.empty())
+            return false;
+        MUndo r = std::move(redo.front());
+        redo.pop_front();
+        Apply(std::move(r), undo);
+        return true;
     }
 
     void AddMarker(uint32_t position, int16_t type)
@@ -142,6 +150,7 @@ public:
         char name[100];
         std::snprintf(name, sizeof name, pattern, static_cast<int>(number));
         markers.push_back({position, type, number, name});
+        redo.clear();
     }
 
     // Fades: the same single-precision arithmetic as the document's.
@@ -175,6 +184,7 @@ public:
             MFrame& f = frames[i];
             SetGain(f, r >= f.gain ? 0.0f : f.gain - r);
         }
+        redo.clear();
         return true;
     }
 
@@ -195,6 +205,7 @@ public:
             return false;
         for (uint32_t i = first; i <= last; ++i)
             SetGain(frames[i], 1.0f);
+        redo.clear();
         return true;
     }
 
@@ -204,6 +215,7 @@ public:
             return false;
         for (uint32_t i = first; i <= last; ++i)
             SetGain(frames[i], std::clamp(frames[i].gain + delta, 0.0f, 1.0f));
+        redo.clear();
         return true;
     }
 
@@ -234,14 +246,32 @@ private:
         markers = std::move(kept);
     }
 
-    void Push(bool removed, uint32_t start, uint32_t count)
+    // A step of the document as it is, filed on `list` (15 at most).
+    void File(std::deque<MUndo>& list, bool removed, uint32_t start, uint32_t count)
     {
-        if (undo.size() >= 15)
-            undo.pop_back();
+        if (list.size() >= 15)
+            list.pop_back();
         MUndo r{removed, start, count, {}, markers};
         if (removed)
             r.frames.assign(frames.begin() + start, frames.begin() + start + count);
-        undo.push_front(std::move(r));
+        list.push_front(std::move(r));
+    }
+
+    void Push(bool removed, uint32_t start, uint32_t count)
+    {
+        redo.clear();
+        File(undo, removed, start, count);
+    }
+
+    // Carries a step out and files the one that takes it back.
+    void Apply(MUndo r, std::deque<MUndo>& inverse)
+    {
+        File(inverse, !r.removed, r.start, r.count);
+        if (r.removed)
+            frames.insert(frames.begin() + r.start, r.frames.begin(), r.frames.end());
+        else if (r.count > 0)
+            Remove(r.start, r.start + r.count - 1);
+        markers = std::move(r.markers);
     }
 };
 
@@ -344,6 +374,10 @@ std::string Differences(const CMireltaDoc& doc, const Model& m, std::mt19937& rn
     }
     if (doc.GetUndoCount() != m.undo.size()) {
         why << "undo count " << doc.GetUndoCount() << ", model " << m.undo.size();
+        return why.str();
+    }
+    if (doc.GetRedoCount() != m.redo.size()) {
+        why << "redo count " << doc.GetRedoCount() << ", model " << m.redo.size();
         return why.str();
     }
 
@@ -458,6 +492,8 @@ public:
         for (const Subject* s : {&m_a, &m_b}) {
             add(s->model.frames);
             for (const MUndo& r : s->model.undo)
+                add(r.frames);
+            for (const MUndo& r : s->model.redo)
                 add(r.frames);
         }
         for (const HeldBlock& b : m_blocks)
@@ -724,13 +760,24 @@ private:
                 m_modified = m.Paste(m_clipModel, at);
             }
             EXPECT_EQ(pasted, expected) << m_op;
-        } else if (pick < 52) {
+        } else if (pick < 44) {
             m_op = "Undo";
             doc.Undo();
             switch (m.Undo()) {
             case Model::UndoResult::Empty: m_message = "Undo-Buffer is empty."; break;
             case Model::UndoResult::Done: m_modified = true; break;
             case Model::UndoResult::Ignored: break;
+            }
+        } else if (pick < 50) {
+            m_op = "Redo";
+            doc.Redo();
+            m_modified = m.Redo();
+        } else if (pick < 52) {
+            // Runs of redos reach the top of the list.
+            m_op = "Redo x" + std::to_string(m.redo.size() + 1);
+            for (size_t k = m.redo.size() + 1; k-- > 0;) {
+                doc.Redo();
+                m_modified = m.Redo() || m_modified;
             }
         } else if (pick < 56) {
             // Runs of undos reach the bottom of the list.

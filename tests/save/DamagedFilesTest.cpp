@@ -364,7 +364,9 @@ TEST(DamagedFiles, OpenWithAClearResultPlayAndSaveWholeFrames)
         case Opens::CantOpen:
             EXPECT_FALSE(opened);
             ASSERT_EQ(s.services.messages.size(), 1u);
-            EXPECT_EQ(s.services.messages[0].text, path + "\ncan't open!");
+            // The system's reason follows on a line of its own.
+            EXPECT_EQ(s.services.messages[0].text.rfind(path + "\ncan't open!\n", 0), 0u)
+                << s.services.messages[0].text;
             break;
         case Opens::BadFormat:
             EXPECT_TRUE(opened);

@@ -2,6 +2,7 @@
 // window on the offscreen platform, message boxes answered by the test.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -21,6 +22,8 @@ struct AppRig {
     std::unique_ptr<CMireltaApp> app;
     QStringList messages;
     MessageAnswer answer = MessageAnswer::Ok;
+    // Runs while a message is up, before it is answered.
+    std::function<void(const QString&)> whileMessage;
     bool started = false;
 
     // `output`: the audio output documents play through (SDL2's if none).
@@ -34,6 +37,8 @@ struct AppRig {
         app = std::make_unique<CMireltaApp>();
         app->SetMessageHook([this](const QString& text, MessageIcon, MessageButtons) {
             messages << text;
+            if (whileMessage)
+                whileMessage(text);
             return answer;
         });
         app->SetWaveOut(output);

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 #include "AudioBar.h"
 #include "InfoBar.h"
@@ -106,6 +108,31 @@ TEST(InfoBar, RemainingTimeSwitch)
     EXPECT_EQ(bar.FieldText(CInfoBar::IDC_POSITION), "00:40.000");
 }
 
+// Pixels dark enough to be a mark drawn on the button.
+int DarkPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 100;
+    return n;
+}
+
+TEST(InfoBar, RemainingTimeSwitchShowsItsTick)
+{
+    CInfoBar bar;
+    bar.show();
+    QPushButton* button = bar.RemainingSwitch();
+    const QImage off = button->grab().toImage();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(bar.IsRemainingTime());
+    const QImage on = button->grab().toImage();
+    EXPECT_GE(DarkPixels(on), DarkPixels(off) + 5) << "a tick a person can see";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(bar.IsRemainingTime());
+    EXPECT_EQ(button->grab().toImage(), off) << "and gone again when off";
+}
+
 TEST(InfoBar, SwitchingWithAnEmptyPositionKeepsItEmpty)
 {
     CInfoBar bar;
@@ -138,7 +165,7 @@ TEST(InfoBar, SelectionAndTotalFieldsBlankAtMinusOne)
 TEST(ProgressDialog, ShowsTitleRangeAndTimesAndIgnoresCloseRequests)
 {
     QWidget owner;
-    owner.resize(800, 600);
+    owner.setGeometry(300, 200, 800, 600);
     owner.show();
     CProgressDialog dialog(&owner);
     EXPECT_FALSE(dialog.isVisible()) << "made hidden";
@@ -148,7 +175,12 @@ TEST(ProgressDialog, ShowsTitleRangeAndTimesAndIgnoresCloseRequests)
     EXPECT_EQ(dialog.windowTitle(), "Loading /music/a.mp3");
     EXPECT_EQ(dialog.Bar()->minimum(), 0);
     EXPECT_EQ(dialog.Bar()->maximum(), 1000);
-    EXPECT_EQ(dialog.ElapsedText(), "") << "Start empties both times";
+    EXPECT_LE((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4)
+        << "centred on its owner";
+    // Times not known yet read zero, from the moment the dialog shows.
+    dialog.SetProgress(0, "", "");
+    EXPECT_EQ(dialog.ElapsedText(), "00:00:00");
+    EXPECT_EQ(dialog.RemainingText(), "00:00:00");
     dialog.SetProgress(250, "00:00:10", "00:00:30");
     EXPECT_EQ(dialog.Bar()->value(), 250);
     EXPECT_EQ(dialog.ElapsedText(), "00:00:10");
@@ -162,6 +194,14 @@ TEST(ProgressDialog, ShowsTitleRangeAndTimesAndIgnoresCloseRequests)
     dialog.ShowProgress("Loading /music/b.mp3", 0, 5);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.windowTitle(), "Loading /music/b.mp3");
+
+    // An owner not shown yet: the middle of the screen, never its corner.
+    QWidget hidden;
+    CProgressDialog early(&hidden);
+    early.ShowProgress("Loading /music/c.mp3", 0, 5);
+    const QPoint middle = early.screen()->availableGeometry().center();
+    EXPECT_LE((early.frameGeometry().center() - middle).manhattanLength(), 4);
+    EXPECT_GE(early.width(), 200) << "laid out before it was placed";
 }
 
 } // namespace

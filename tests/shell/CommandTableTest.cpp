@@ -76,6 +76,7 @@ TEST(CommandTable, MenusKeysAndButtonsAreMadeFromIt)
     } cases[] = {
         {ID_FILE_NEW, "&New", {QKeySequence("Ctrl+N")}},
         {ID_EDIT_UNDO, "&Undo", {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}},
+        {ID_EDIT_REDO, "&Redo", {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}},
         {ID_EDIT_CUT, "Cu&t", {QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}},
         {ID_EDIT_COPY, "&Copy", {QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")}},
         {ID_EDIT_PASTE, "&Paste", {QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")}},
@@ -109,7 +110,7 @@ TEST(CommandTable, MenusKeysAndButtonsAreMadeFromIt)
     QStringList buttons;
     for (QAction* a : rig.Frame().Band(IDR_MAINFRAME)->actions())
         buttons << (a->isSeparator() ? QStringLiteral("|") : QString::number(a->data().toInt()));
-    EXPECT_EQ(buttons.join(' '), "57600 57601 57603 | 57635 57634 57637 57643 | 57607 | 57664 57669");
+    EXPECT_EQ(buttons.join(' '), "57600 57601 57603 | 57635 57634 57637 57643 57644 | 57607 | 57664 57669");
     EXPECT_EQ(rig.Frame().Band(IDR_PLAYBAR)->iconSize(), QSize(32, 24));
     EXPECT_EQ(rig.Frame().Band(IDR_FADEBAR)->iconSize(), QSize(63, 27));
     QWidget* fadeButton = rig.Frame().Band(IDR_FADEBAR)->widgetForAction(commands.Action(ID_FADE_IN));

@@ -255,7 +255,7 @@ TEST(MainFrame, FileOpenRemembersTheFolder)
         EXPECT_EQ(rig.app->Profile().GetString("Settings", "DefaultDir", "?"), c.folder);
         EXPECT_EQ(rig.DocumentCount(), 0u);
         ASSERT_EQ(rig.messages.size(), 1);
-        EXPECT_EQ(rig.messages[0], QString(c.chosen) + "\ncan't open!");
+        EXPECT_EQ(rig.messages[0], QString(c.chosen) + "\ncan't open!\nNo such file or directory");
     }
 }
 
@@ -285,15 +285,14 @@ TEST(MainFrame, FilesThatCannotBeShown)
     ASSERT_TRUE(rig.started);
     EXPECT_EQ(rig.app->OpenDocumentFile("/nonexistent/a.mp3"), nullptr);
     EXPECT_EQ(rig.DocumentCount(), 0u);
-    // A file without Layer III frames: the message, and an empty document.
+    // A file without Layer III frames: the message, and no window.
     const QString layer2 = QFileInfo(FixtureQ("mpeg1-l2-44100-stereo-192k.mp2")).absoluteFilePath();
-    EXPECT_NE(rig.app->OpenDocumentFile(layer2), nullptr);
+    EXPECT_EQ(rig.app->OpenDocumentFile(layer2), nullptr);
     ASSERT_EQ(rig.messages.size(), 2);
-    EXPECT_EQ(rig.messages[0], "/nonexistent/a.mp3\ncan't open!");
+    EXPECT_EQ(rig.messages[0], "/nonexistent/a.mp3\ncan't open!\nNo such file or directory");
     EXPECT_EQ(rig.messages[1], layer2 + " has a bad format.");
-    EXPECT_EQ(rig.DocumentCount(), 1u);
-    EXPECT_EQ(rig.View()->GetLastFrame(), 0u);
-    EXPECT_TRUE(rig.View()->IsZoomOutDisabled());
+    EXPECT_EQ(rig.DocumentCount(), 0u);
+    EXPECT_TRUE(rig.Frame().Children().isEmpty());
 }
 
 TEST(MainFrame, CommandLineFileThatCannotBeOpenedEndsTheStart)
@@ -302,7 +301,7 @@ TEST(MainFrame, CommandLineFileThatCannotBeOpenedEndsTheStart)
     EXPECT_FALSE(rig.started);
     EXPECT_NE(rig.app->ExitCode(), 0);
     ASSERT_EQ(rig.messages.size(), 1);
-    EXPECT_EQ(rig.messages[0], "/nonexistent/b.mp3\ncan't open!");
+    EXPECT_EQ(rig.messages[0], "/nonexistent/b.mp3\ncan't open!\nNo such file or directory");
 }
 
 TEST(MainFrame, OpeningAnOpenFileActivatesItsWindow)
