@@ -1,5 +1,8 @@
 // Edits: removal, insertion and undo. Every edit only rearranges entries;
 // markers follow the frames they stand at.
+#include <algorithm>
+#include <cstring>
+
 #include "MireltaDoc.h"
 #include "Strings.h"
 
@@ -66,10 +69,12 @@ void CMireltaDoc::EraseRange(uint32_t first, uint32_t last)
     if (m_playRequestStatus != 0 || !ClampRange(first, last))
         return;
     CWaitCursor wait(m_services);
+    const std::vector<MarkerRecord> before = m_markers;
     PushUndo(UNDO_REMOVED, first, last - first + 1);
     DeleteFrames(first, last);
     SetModifiedFlag();
     RebuildRuns();
+    UpdateViewsIfMarkersMoved(before);
 }
 
 void CMireltaDoc::EraseOutside(uint32_t first, uint32_t last)
@@ -77,6 +82,7 @@ void CMireltaDoc::EraseOutside(uint32_t first, uint32_t last)
     if (m_playRequestStatus != 0 || !ClampRange(first, last))
         return;
     CWaitCursor wait(m_services);
+    const std::vector<MarkerRecord> before = m_markers;
     // The part behind the range: when the range ends at the last frame this
     // is an undo step of no frames that only marks the last frame as cut.
     const uint32_t lastIndex = m_frames.LastIndex();
@@ -91,6 +97,7 @@ void CMireltaDoc::EraseOutside(uint32_t first, uint32_t last)
     }
     SetModifiedFlag();
     RebuildRuns();
+    UpdateViewsIfMarkersMoved(before);
 }
 
 void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
@@ -100,6 +107,7 @@ void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
     if (at > m_frames.Count())
         at = m_frames.Count();
     CWaitCursor wait(m_services);
+    const std::vector<MarkerRecord> before = m_markers;
     const uint32_t count = block.count;
     PushUndo(UNDO_INSERTED, at, count);
     InsertSlots(at, count);
@@ -116,6 +124,7 @@ void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
     SetModifiedFlag();
     RebuildRuns();
     UpdateAllViews();
+    UpdateViewsIfMarkersMoved(before);
 }
 
 void CMireltaDoc::Undo()
@@ -127,6 +136,7 @@ void CMireltaDoc::Undo()
         return;
     }
     CWaitCursor wait(m_services);
+    const std::vector<MarkerRecord> before = m_markers;
     std::unique_ptr<UndoRecord> record = std::move(m_undo.front());
     m_undo.pop_front();
     if (record->kind == UNDO_REMOVED) {
@@ -141,4 +151,15 @@ void CMireltaDoc::Undo()
     m_markers = std::move(record->markers);
     SetModifiedFlag();
     RebuildRuns();
+    UpdateViewsIfMarkersMoved(before);
+}
+
+void CMireltaDoc::UpdateViewsIfMarkersMoved(const std::vector<MarkerRecord>& before)
+{
+    const auto same = [](const MarkerRecord& a, const MarkerRecord& b) {
+        return a.position == b.position && a.type == b.type && a.number == b.number &&
+               std::strncmp(a.name, b.name, kMarkerNameBytes) == 0;
+    };
+    if (!std::equal(before.begin(), before.end(), m_markers.begin(), m_markers.end(), same))
+        UpdateAllViewsMarkers();
 }

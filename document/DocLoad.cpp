@@ -67,4 +67,7 @@ void CMireltaDoc::OnScanEnd()
     m_services.AddToRecentFiles(m_docPath);
     RebuildRuns();
     UpdateAllViews();
+    // The markers read with the file are shown once the frames are there.
+    if (!m_markers.empty())
+        UpdateAllViewsMarkers();
 }

@@ -31,6 +31,7 @@ void CMireltaDoc::AddMarker(uint32_t position, int16_t type)
     SetMarkerName(m, name);
     m_markers.push_back(m);
     SetModifiedFlag();
+    UpdateAllViewsMarkers();
 }
 
 int CMireltaDoc::FindMarkerNear(uint32_t position) const
@@ -59,6 +60,7 @@ void CMireltaDoc::RemoveMarkerNear(uint32_t position)
         return;
     m_markers.erase(m_markers.begin() + i);
     SetModifiedFlag();
+    UpdateAllViewsMarkers();
 }
 
 void CMireltaDoc::GotoMarker(int index)
@@ -76,6 +78,13 @@ void CMireltaDoc::RenameMarker(int index, const std::string& name)
         return;
     SetMarkerName(m_markers[static_cast<size_t>(index)], name.c_str());
     SetModifiedFlag();
+    UpdateAllViewsMarkers();
+}
+
+void CMireltaDoc::UpdateAllViewsMarkers()
+{
+    for (CDocView* view : GetViews())
+        view->OnMarkersChanged();
 }
 
 std::string CMireltaDoc::GetMarkerName(int index) const

@@ -81,6 +81,8 @@ public:
     uint32_t GetMarkerPosition(int index) const;
     int16_t GetMarkerType(int index) const;
     const std::vector<MarkerRecord>& GetMarkers() const { return m_markers; }
+    // Tells every view that the marker list changed.
+    void UpdateAllViewsMarkers();
 
     // Fades.
     void FadeIn(uint32_t first, uint32_t last);
@@ -144,6 +146,8 @@ private:
     void DeleteFrames(uint32_t first, uint32_t last);
     void PushUndo(int32_t kind, uint32_t start, uint32_t count);
     void InsertSlots(uint32_t at, uint32_t count);
+    // Tells the views when an edit changed the marker list.
+    void UpdateViewsIfMarkersMoved(const std::vector<MarkerRecord>& before);
     void Fade(uint32_t first, uint32_t last, bool fadeIn);
     void StepGain(uint32_t first, uint32_t last, float delta);
     void SetGain(FrameEntry& e, float gain);

@@ -156,6 +156,17 @@ already runs for this user, the files open in its window.
             <source>Activate this window</source>
             <translation>Aktiviert dieses Fenster</translation>
         </message>
+        <message>
+            <source>Markerlist</source>
+            <translation>Markerliste</translation>
+        </message>
+    </context>
+    <context>
+        <name>CMarkerListBar</name>
+        <message>
+            <source>Markers: choose one to jump to it, type to rename it</source>
+            <translation>Marker: einen wählen, um zu ihm zu springen, tippen, um ihn umzubenennen</translation>
+        </message>
     </context>
     <context>
         <name>CMireltaApp</name>

@@ -354,6 +354,7 @@ void CMireltaView::wheelEvent(QWheelEvent* event)
 void CMireltaView::StateChanged()
 {
     m_host.OnViewStateChanged(this);
+    emit DisplayChanged();
 }
 
 // ------------------------------------------------------ edits on the selection
