@@ -82,12 +82,23 @@ TEST(MarkerStrip, LeftButtonSetsReplacesAndMovesRightButtonPicks)
     EXPECT_EQ(rig.doc.GetMarkerPosition(0), 37u);
     EXPECT_EQ(rig.doc.GetMarkerType(0), MARKER_PLAIN);
     EXPECT_EQ(rig.doc.GetMarkerName(0), "Marker 0");
-    // The same click on it replaces it: new number, new name.
+    // The same click on it replaces it. A new marker's number is the count
+    // of markers before it, so the only marker gets number 0 again, and
+    // with another one in the list it gets a new number and name.
     rig.Click(Qt::LeftButton, 37);
     ASSERT_EQ(rig.doc.GetMarkerCount(), 1);
     EXPECT_EQ(rig.doc.GetMarkerPosition(0), 37u);
-    EXPECT_EQ(rig.doc.GetMarkers()[0].number, 1);
-    EXPECT_EQ(rig.doc.GetMarkerName(0), "Marker 1");
+    EXPECT_EQ(rig.doc.GetMarkerName(0), "Marker 0");
+    rig.Click(Qt::LeftButton, 150);
+    rig.Click(Qt::LeftButton, 37);
+    ASSERT_EQ(rig.doc.GetMarkerCount(), 2);
+    EXPECT_EQ(rig.doc.GetMarkerPosition(1), 37u);
+    EXPECT_EQ(rig.doc.GetMarkers()[1].number, 1);
+    EXPECT_EQ(rig.doc.GetMarkerName(1), "Marker 1");
+    // Dragged off the strip, up or down, a marker is gone.
+    rig.Drag(150, 150, -20);
+    ASSERT_EQ(rig.doc.GetMarkerCount(), 1);
+    EXPECT_EQ(rig.doc.GetMarkerPosition(0), 37u);
     // Pressed on it and released 40 pixels further right: moved 40 frames.
     rig.kind = MARKER_CUE_OUT;
     rig.Drag(37, 77);
@@ -105,7 +116,6 @@ TEST(MarkerStrip, LeftButtonSetsReplacesAndMovesRightButtonPicks)
     rig.Click(Qt::LeftButton, 500);
     ASSERT_EQ(rig.doc.GetMarkerCount(), 3);
     EXPECT_EQ(rig.doc.GetMarkerPosition(2), 299u);
-    // Dragged off the strip, up or down, a marker is gone.
     rig.Drag(299, 299, -20);
     ASSERT_EQ(rig.doc.GetMarkerCount(), 2);
     rig.Drag(82, 120, CMarkerBar::kHeight + 30);

@@ -4,10 +4,6 @@
 // file and back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
@@ -30,42 +26,44 @@ namespace {
 
 const char kJoint[] = "mpeg1-l3-44100-joint-128k.mp3";
 const char kOther[] = "mpeg2-l3-22050-joint-64k.mp3";
-const char kRiff[] = "mpeg1-l3-44100-joint-128k-riffwave.wav";
 
 QString FixtureQ(const std::string& name)
 {
     return QString::fromStdString(Fixture(name));
 }
 
-MarkerRecord Marker(uint32_t position, int16_t type, int16_t number, const char* name)
+// A RIFF file of the fixture's frames with a cue in "Intro" at 5, a cue out
+// "Outro" at 30 and a marker "Middle" at 20, written by the document
+// without any window.
+void WriteRiffWithMarkers(const std::string& path)
 {
-    MarkerRecord m{};
-    m.position = position;
-    m.type = type;
-    m.number = number;
-    SetMarkerName(m, name);
-    return m;
+    CRecordingServices services;
+    CMemoryProfile profile;
+    CMireltaDoc doc(services, profile);
+    ASSERT_TRUE(doc.OnOpenDocument(Fixture(kJoint)));
+    doc.Scan();
+    const struct {
+        uint32_t position;
+        int16_t type;
+        const char* name;
+    } marks[] = {{5, MARKER_CUE_IN, "Intro"}, {30, MARKER_CUE_OUT, "Outro"}, {20, MARKER_PLAIN, "Middle"}};
+    for (const auto& m : marks) {
+        doc.AddMarker(m.position, m.type);
+        doc.RenameMarker(doc.GetMarkerCount() - 1, m.name);
+    }
+    ASSERT_TRUE(doc.SaveDocument(path, OutputKind::RiffBitstream, false));
 }
 
-// The RIFF fixture with a "mark" chunk of these markers behind its chunks.
-void WriteRiffWithMarkers(const std::string& path, const std::vector<MarkerRecord>& markers)
+// Types text into a widget one key at a time, letters outside ASCII as a
+// keyboard with them would send them.
+void Type(QWidget* widget, const QString& text)
 {
-    std::ifstream in(Fixture(kRiff), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 12u);
-    const auto put32 = [&bytes](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    const size_t chunk = bytes.size();
-    bytes.resize(chunk + 8 + markers.size() * kMarkerRecordBytes);
-    std::copy_n("mark", 4, bytes.begin() + static_cast<ptrdiff_t>(chunk));
-    put32(chunk + 4, static_cast<uint32_t>(markers.size() * kMarkerRecordBytes));
-    for (size_t i = 0; i < markers.size(); ++i)
-        EncodeMarkerRecord(markers[i], bytes.data() + chunk + 8 + i * kMarkerRecordBytes);
-    put32(4, static_cast<uint32_t>(bytes.size() - 8));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, static_cast<char>(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 struct MarkerWindowRig {
@@ -154,8 +152,7 @@ TEST(MarkerWindow, TheListJumpsToAndRenamesTheChosenMarker)
 {
     CTempDir dir;
     const std::string path = dir / "marked.wav";
-    WriteRiffWithMarkers(path, {Marker(5, MARKER_CUE_IN, 0, "Intro"), Marker(30, MARKER_CUE_OUT, 1, "Outro"),
-                                Marker(20, MARKER_PLAIN, 2, "Middle")});
+    WriteRiffWithMarkers(path);
     AppRig rig({QString::fromStdString(path)});
     ASSERT_TRUE(rig.started);
     MarkerWindowRig w{rig};
@@ -172,6 +169,17 @@ TEST(MarkerWindow, TheListJumpsToAndRenamesTheChosenMarker)
     EXPECT_EQ(w.doc().GetMarkerName(0), "Intro");
     EXPECT_FALSE(w.doc().IsModified());
 
+    // Zoomed in so far that marker 1 lies right of the window: choosing it
+    // brings the play head there and into sight.
+    while (rig.Commands().IsEnabled(ID_ZOOM_IN))
+        EXPECT_TRUE(rig.Commands().Execute(ID_ZOOM_IN));
+    ASSERT_LT(w.view()->GetFirstFrame() + w.view()->GetVisibleFrames(), 30u);
+    w.Choose(1);
+    EXPECT_EQ(w.view()->GetPlayHead(), 30u);
+    EXPECT_LE(w.view()->GetFirstFrame(), 30u);
+    EXPECT_GE(w.view()->GetFirstFrame() + w.view()->GetVisibleFrames(), 30u);
+    EXPECT_TRUE(rig.Commands().Execute(ID_ZOOM_NORMAL));
+
     // The third entry: the play head jumps to the third marker.
     w.Choose(2);
     EXPECT_EQ(w.list()->currentIndex(), 2);
@@ -186,7 +194,7 @@ TEST(MarkerWindow, TheListJumpsToAndRenamesTheChosenMarker)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QString typed;
     for (QChar c : QString::fromUtf8("Schluß")) {
-        QTest::keyClicks(edit, QString(c));
+        Type(edit, QString(c));
         typed += c;
         EXPECT_EQ(QString::fromStdString(w.doc().GetMarkerName(1)), typed);
         EXPECT_EQ(w.Entries(), QStringList({"Intro", typed, "Middle"}));
@@ -329,8 +337,7 @@ TEST(MarkerWindow, MarkersMadeInTheWindowTravelInARiffFile)
 {
     CTempDir dir;
     const std::string source = dir / "source.wav";
-    WriteRiffWithMarkers(source, {Marker(5, MARKER_CUE_IN, 0, "Intro"), Marker(30, MARKER_CUE_OUT, 1, "Outro"),
-                                  Marker(20, MARKER_PLAIN, 2, "Middle")});
+    WriteRiffWithMarkers(source);
     const QString saved = QString::fromStdString(dir / "saved.wav");
     {
         AppRig rig({QString::fromStdString(source)});
@@ -345,7 +352,7 @@ TEST(MarkerWindow, MarkersMadeInTheWindowTravelInARiffFile)
         // Rename the marker.
         w.Choose(1);
         QTest::keyClick(w.list()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w.list()->lineEdit(), QString::fromUtf8("Brücke"));
+        Type(w.list()->lineEdit(), QString::fromUtf8("Brücke"));
         EXPECT_EQ(w.Entries(), QStringList({"Outro", QString::fromUtf8("Brücke"), "Cue in 2"}));
 
         // Plain MPEG loses markers: the document asks first.

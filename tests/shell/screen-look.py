@@ -30,23 +30,53 @@ class Shot:
         i = (y * self.w + x) * 3
         return tuple(self.pix[i:i + 3])
 
-    def run_down(self, x, y, color):
+    def run(self, x, y, dx, dy, color):
+        """How many pixels of the colour follow each other from (x, y) on."""
         n = 0
-        while y + n < self.h and self.at(x, y + n) == color:
+        while x + n * dx < self.w and y + n * dy < self.h and self.at(x + n * dx, y + n * dy) == color:
             n += 1
         return n
 
+    def find(self, y, color, count, start=0):
+        """The first x >= start in row y where count pixels of the colour begin, or -1."""
+        row = self.pix[y * self.w * 3:(y + 1) * self.w * 3]
+        pattern = bytes(color) * count
+        i = row.find(pattern, start * 3)
+        while i >= 0 and i % 3:
+            i = row.find(pattern, i + 1)
+        return -1 if i < 0 else i // 3
+
+    def longest_column(self, color):
+        """(length, x, y) of the longest vertical run of the colour."""
+        columns = set()
+        for y in range(0, self.h, 8):
+            x = self.find(y, color, 1)
+            while x >= 0:
+                columns.add(x)
+                x = self.find(y, color, 1, x + 1)
+        best = (0, 0, 0)
+        for x in columns:
+            y = 0
+            while y < self.h:
+                n = self.run(x, y, 0, 1, color)
+                best = max(best, (n, x, y))
+                y += max(n, 1)
+        return best
+
+    def longest_row_run(self, color, rows, least):
+        """(length, x, y) of the longest horizontal run of the colour, at least `least` long."""
+        best = (0, 0, 0)
+        for y in rows:
+            x = self.find(y, color, least)
+            while x >= 0:
+                n = self.run(x, y, 1, 0, color)
+                best = max(best, (n, x, y))
+                x = self.find(y, color, least, x + n)
+        return best
+
 
 def playhead(shot):
-    best = (0, 0, 0)
-    for x in range(shot.w):
-        y = 0
-        while y < shot.h:
-            n = shot.run_down(x, y, RED)
-            if n > best[0]:
-                best = (n, x, y)
-            y += max(n, 1)
-    n, x, y = best
+    n, x, y = shot.longest_column(RED)
     if n < 100:
         return 1
     print(x, y)
@@ -64,22 +94,12 @@ def nomarker(shot, x, top):
 
 
 def head(shot, x, top):
-    return 0 if shot.run_down(x, top, RED) >= 100 else 1
+    return 0 if shot.run(x, top, 0, 1, RED) >= 100 else 1
 
 
 def marker_list(shot, strip_top):
-    # The edit field: the widest white run above the document windows.
-    best = (0, 0, 0)
-    for y in range(strip_top - 30):
-        x = 0
-        while x < shot.w:
-            n = 0
-            while x + n < shot.w and shot.at(x + n, y) == WHITE:
-                n += 1
-            if n > best[0]:
-                best = (n, x, y)
-            x += max(n, 1)
-    n, x, y = best
+    # The edit field: the widest white run above the marker strip.
+    n, x, y = shot.longest_row_run(WHITE, range(strip_top), 100)
     if n < 100:
         return 1
     print(x + n // 2, y)
