@@ -124,10 +124,15 @@ int CMarkerBar::MarkerAt(const QPoint& point) const
         return -1;
     const CMireltaDoc& doc = m_view->GetDocument();
     int found = -1;
+    int64_t nearest = 0;
     for (int i = 0; i < doc.GetMarkerCount(); ++i) {
-        const QRect r = PictureRect(doc.GetMarkerType(i), ColumnOfFrame(doc.GetMarkerPosition(i)));
-        if (r.adjusted(-2, -2, 2, 2).contains(point))
+        const int64_t column = ColumnOfFrame(doc.GetMarkerPosition(i));
+        const QRect r = PictureRect(doc.GetMarkerType(i), column);
+        const int64_t distance = std::abs(column - point.x());
+        if (r.adjusted(-2, -2, 2, 2).contains(point) && (found < 0 || distance < nearest)) {
             found = i;
+            nearest = distance;
+        }
     }
     return found;
 }

@@ -59,7 +59,8 @@ protected:
 
 private:
     void OnMarkersChanged();
-    // The marker whose picture is under the point (the one drawn last), or -1.
+    // The marker whose picture is under the point (of overlapping ones, the
+    // one whose frame's column is nearest), or -1.
     int MarkerAt(const QPoint& point) const;
 
     QPointer<CMireltaView> m_view;

@@ -4,7 +4,9 @@
 // zoom and after scrolling. Everything through real mouse events.
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include "MarkerBar.h"
 #include "MarkerLook.h"
@@ -125,6 +127,11 @@ TEST(MarkerStrip, LeftButtonSetsReplacesAndMovesRightButtonPicks)
     ASSERT_EQ(rig.doc.GetMarkerCount(), 2);
     EXPECT_EQ(rig.doc.GetMarkerName(1), "Cue in 1");
 
+    // Its name is the tool tip of its picture.
+    QHelpEvent help(QEvent::ToolTip, QPoint(80, 10), rig.strip->mapToGlobal(QPoint(80, 10)));
+    QApplication::sendEvent(rig.strip.get(), &help);
+    EXPECT_EQ(QToolTip::text(), "Cue in 1");
+
     // The right button changes no marker; it picks the one near, which the
     // strip shows on the selection's grey.
     const std::vector<MarkerRecord> before = rig.doc.GetMarkers();
@@ -222,10 +229,10 @@ TEST(MarkerStrip, ThePlayHeadStaysOnTopOfAMarkerLine)
 {
     StripRig rig(100);
     rig.Click(Qt::LeftButton, 30);
-    rig.view->PlacePlayHead(30);
+    rig.view->SetPlayHead(30);
     EXPECT_TRUE(ColumnIs(rig.Grab(), 80, 0, 179, Color(kDefaults.playHead)));
     // Moved on, the line comes back under the old place.
-    rig.view->PlacePlayHead(60);
+    rig.view->SetPlayHead(60);
     const QImage img = rig.Grab();
     EXPECT_TRUE(ColumnIs(img, 80, 0, 3, MarkerColor(MARKER_PLAIN)));
     EXPECT_TRUE(ColumnIs(img, 80, 94, 95, Color(kDefaults.streamAmplitude))) << "the bar between the dashes";

@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "AppRig.h"
+#include "Clipboard.h"
 #include "CommandIds.h"
 #include "MarkerBar.h"
 #include "MarkerListBar.h"
@@ -240,9 +241,9 @@ TEST(MarkerWindow, TheDisplayFollowsEveryChangeOfTheMarkers)
     EXPECT_TRUE(rig.Commands().Execute(ID_MARKER_CUE_IN));
     EXPECT_TRUE(rig.Commands().IsChecked(ID_MARKER_CUE_IN));
     EXPECT_FALSE(rig.Commands().IsChecked(ID_MARKER_PLAIN));
-    w.view()->PlacePlayHead(3);
+    w.view()->SetPlayHead(3);
     EXPECT_TRUE(rig.Commands().Execute(ID_MARKER_SET));
-    w.view()->PlacePlayHead(0);
+    w.view()->SetPlayHead(0);
     AppRig::Settle();
     EXPECT_EQ(w.Entries(), QStringList({"Cue in 0"}));
     EXPECT_TRUE(w.ShowsMarker(3, MARKER_CUE_IN));
@@ -252,8 +253,8 @@ TEST(MarkerWindow, TheDisplayFollowsEveryChangeOfTheMarkers)
     EXPECT_EQ(w.Entries(), QStringList({"Cue in 0", "Marker 1", "Marker 2"}));
 
     // Erasing frames 10..20 drops the marker at 15 and moves the one at 30.
-    w.view()->SetSelection(10, 20);
-    EXPECT_TRUE(rig.Commands().Execute(ID_EDIT_CLEAR));
+    // (The document's edits, as the Erase command hands them the selection.)
+    w.doc().EraseRange(10, 20);
     AppRig::Settle();
     EXPECT_EQ(w.Entries(), QStringList({"Cue in 0", "Marker 2"}));
     EXPECT_TRUE(w.ShowsMarker(19, MARKER_PLAIN));
@@ -265,9 +266,8 @@ TEST(MarkerWindow, TheDisplayFollowsEveryChangeOfTheMarkers)
     EXPECT_TRUE(w.ShowsMarker(15, MARKER_PLAIN));
     EXPECT_TRUE(w.ShowsMarker(30, MARKER_PLAIN));
     // Paste in front moves them all.
-    w.view()->SetSelection(0, 4);
-    EXPECT_TRUE(rig.Commands().Execute(ID_EDIT_COPY));
-    w.view()->PlacePlayHead(0);
+    CopyToClipboard(w.doc(), rig.Frame().GetClipboard(), 0, 4);
+    w.view()->SetPlayHead(0);
     EXPECT_TRUE(rig.Commands().Execute(ID_EDIT_PASTE));
     AppRig::Settle();
     EXPECT_EQ(w.doc().GetMarkerPosition(1), 20u);
