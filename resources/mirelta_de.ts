@@ -25,6 +25,13 @@
         </message>
     </context>
     <context>
+        <name>CAboutDlg</name>
+        <message>
+            <source>Info</source>
+            <translation>Info</translation>
+        </message>
+    </context>
+    <context>
         <name>CAudioBar</name>
         <message>
             <source>MPEG</source>
@@ -69,7 +76,56 @@
 Opens MPEG Layer 3 audio files (.mp3, .l3, .wav, .rif). When the editor
 already runs for this user, the files open in its window.
 </source>
-            <translation type="unfinished" />
+            <translation>Aufruf: mirelta [DATEI...]
+        mirelta -p DATEI             DATEI drucken und beenden
+        mirelta -pt DATEI DRUCKER    DATEI auf DRUCKER drucken und beenden
+        mirelta -Unregister          das Einstellungsprofil entfernen und beenden
+Öffnet MPEG-Layer-3-Audiodateien (.mp3, .l3, .wav, .rif). Läuft der Editor
+für diesen Benutzer schon, öffnen sich die Dateien in seinem Fenster.
+</translation>
+        </message>
+    </context>
+    <context>
+        <name>CConfigDlg</name>
+        <message>
+            <source>Default output device</source>
+            <translation>Standard-Ausgabegerät</translation>
+        </message>
+        <message>
+            <source>Configuration</source>
+            <translation>Konfiguration</translation>
+        </message>
+        <message>
+            <source>Audio output device</source>
+            <translation>Audioausgangsgerät</translation>
+        </message>
+        <message>
+            <source>first available device</source>
+            <translation>erstes verfügbares Gerät</translation>
+        </message>
+        <message>
+            <source>Lead IN duration</source>
+            <translation>Vorspanndauer</translation>
+        </message>
+        <message>
+            <source>frames</source>
+            <translation>Frames</translation>
+        </message>
+        <message>
+            <source>Lead OUT duration</source>
+            <translation>Abspanndauer</translation>
+        </message>
+        <message>
+            <source>Fade depth</source>
+            <translation>Blendentiefe</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbruch</translation>
         </message>
     </context>
     <context>
@@ -77,6 +133,41 @@ already runs for this user, the files open in its window.
         <message>
             <source>Save changes to %1?</source>
             <translation>Änderungen an %1 speichern?</translation>
+        </message>
+        <message>
+            <source>The mail program could not be started (xdg-email).</source>
+            <translation>Das E-Mail-Programm konnte nicht gestartet werden (xdg-email).</translation>
+        </message>
+    </context>
+    <context>
+        <name>CHelpWindow</name>
+        <message>
+            <source>Mirelta Help</source>
+            <translation>Mirelta-Hilfe</translation>
+        </message>
+        <message>
+            <source>Type a word to search for</source>
+            <translation>Suchbegriff eingeben</translation>
+        </message>
+        <message>
+            <source>Contents</source>
+            <translation>Inhalt</translation>
+        </message>
+        <message>
+            <source>Index</source>
+            <translation>Index</translation>
+        </message>
+        <message>
+            <source>Back</source>
+            <translation>Zurück</translation>
+        </message>
+        <message>
+            <source>Forward</source>
+            <translation>Vorwärts</translation>
+        </message>
+        <message>
+            <source>Text: %1</source>
+            <translation>Text: %1</translation>
         </message>
     </context>
     <context>
@@ -187,8 +278,10 @@ already runs for this user, the files open in its window.
             <translation>MPEG-Layer-3-Audiodateien (MP3)</translation>
         </message>
         <message>
-            <source>Info</source>
-            <translation>Info</translation>
+            <source>No web browser could be started to show %1.
+Please open the address in your web browser.</source>
+            <translation>Es konnte kein Webbrowser gestartet werden, um %1 zu zeigen.
+Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
         </message>
     </context>
     <context>
@@ -200,6 +293,21 @@ already runs for this user, the files open in its window.
         <message>
             <source>Remaining time</source>
             <translation>Restzeit</translation>
+        </message>
+    </context>
+    <context>
+        <name>CTitlePicture</name>
+        <message>
+            <source>Edits MP3 files frame by frame, without re-encoding</source>
+            <translation>Bearbeitet MP3-Dateien Frame für Frame, ohne neu zu kodieren</translation>
+        </message>
+        <message>
+            <source>Brimvale</source>
+            <translation>Brimvale</translation>
+        </message>
+        <message>
+            <source>Decoding by libmpg123, sound through SDL2, window by Qt 6</source>
+            <translation>Dekodierung mit libmpg123, Klang über SDL2, Fenster mit Qt 6</translation>
         </message>
     </context>
     <context>
@@ -590,7 +698,7 @@ already runs for this user, the files open in its window.
         </message>
         <message>
             <source>&amp;About...</source>
-            <translation>&amp;Info...</translation>
+            <translation>I&amp;nfo...</translation>
         </message>
         <message>
             <source>Display program information, version number and copyright</source>
@@ -850,6 +958,64 @@ kann nicht geöffnet werden!</translation>
         <message>
             <source>riff bitstream</source>
             <translation>RIFF-Bitstrom</translation>
+        </message>
+        <message>
+            <source>No valid audio devices!</source>
+            <translation>Keine gültigen Audiogeräte!</translation>
+        </message>
+        <message>
+            <source>No valid audio devices!
+%1</source>
+            <translation>Keine gültigen Audiogeräte!
+%1</translation>
+        </message>
+        <message>
+            <source>%1
+Cannot find this file
+or it is opened by someone.
+Please verify that the correct path and file name are given.</source>
+            <translation>%1
+Diese Datei wurde nicht gefunden
+oder ist von jemand anderem geöffnet.
+Bitte prüfen Sie, ob Pfad und Dateiname stimmen.</translation>
+        </message>
+        <message>
+            <source>No error.</source>
+            <translation>Kein Fehler.</translation>
+        </message>
+        <message>
+            <source>The specified device identifier is out of range.</source>
+            <translation>Die angegebene Gerätenummer liegt außerhalb des Bereichs.</translation>
+        </message>
+        <message>
+            <source>Unable to allocate or lock memory.</source>
+            <translation>Speicher kann nicht belegt oder gesperrt werden.</translation>
+        </message>
+        <message>
+            <source>There are still buffers in the queue.</source>
+            <translation>Es sind noch Puffer in der Warteschlange.</translation>
+        </message>
+        <message>
+            <source>The wave header was not prepared.</source>
+            <translation>Der Wave-Header wurde nicht vorbereitet.</translation>
+        </message>
+        <message>
+            <source>The audio output failed.</source>
+            <translation>Die Audioausgabe ist fehlgeschlagen.</translation>
+        </message>
+        <message>
+            <source>the SDL2 library (libSDL2-2.0.so.0) cannot be loaded</source>
+            <translation>die SDL2-Bibliothek (libSDL2-2.0.so.0) kann nicht geladen werden</translation>
+        </message>
+        <message>
+            <source>Cannot save %1:
+%2</source>
+            <translation>%1 kann nicht gespeichert werden:
+%2</translation>
+        </message>
+        <message>
+            <source>%1: the source file has changed or cannot be read</source>
+            <translation>%1: Die Quelldatei wurde geändert oder kann nicht gelesen werden</translation>
         </message>
     </context>
     <context>

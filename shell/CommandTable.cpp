@@ -95,15 +95,15 @@ std::vector<CommandRow> MakeTable()
         {file, ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("File", "P&rint Setup..."),
          QT_TRANSLATE_NOOP("File", "Change the printer and printing options"), QT_TRANSLATE_NOOP("File", "Print Setup"),
          nullptr, 0, A, [](T t) { CViewPrinting::PrintSetup(t.frame); }, nullptr, nullptr},
-        // The configuration dialog is not built yet.
         {file, ID_CONFIGURATION, QT_TRANSLATE_NOOP("File", "Configuration..."),
          QT_TRANSLATE_NOOP("File", "Change common parameter"), QT_TRANSLATE_NOOP("File", "Change configuration"),
-         nullptr, 0, A, [](T) {}, Never, nullptr},
+         nullptr, 0, A, [](T t) { t.app->OnConfiguration(); }, nullptr, nullptr},
         {file, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
-        // No mail system to hand a document to.
+        // Greyed where the desktop has no mail helper (xdg-email).
         {file, ID_FILE_SEND_MAIL, QT_TRANSLATE_NOOP("File", "Sen&d..."),
          QT_TRANSLATE_NOOP("File", "Send the active document through electronic mail"),
-         QT_TRANSLATE_NOOP("File", "Send Mail"), nullptr, 0, D, [](T) {}, Never, nullptr},
+         QT_TRANSLATE_NOOP("File", "Send Mail"), nullptr, 0, D, [](T t) { CDocCommands::Send(*t.app, *t.doc); },
+         [](T t) { return CDocCommands::CanSend(*t.doc); }, nullptr},
         {file, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
         // The recent-file list takes this place when it holds files.
         {file, ID_FILE_MRU_FILE1, QT_TRANSLATE_NOOP("File", "Recent File"),
@@ -318,13 +318,14 @@ std::vector<CommandRow> MakeTable()
 
         // Help
         {help, ID_HELP_INDEX, QT_TRANSLATE_NOOP("Help", "&Content"), QT_TRANSLATE_NOOP("Help", "Opens Help"),
-         QT_TRANSLATE_NOOP("Help", "Help Topics"), nullptr, 0, F, [](T t) { t.frame->OnHelp(); }, nullptr, nullptr},
+         QT_TRANSLATE_NOOP("Help", "Help Topics"), nullptr, 0, F, [](T t) { t.frame->OnHelpIndex(); }, nullptr,
+         nullptr},
         {help, ID_HELP_FINDER, QT_TRANSLATE_NOOP("Help", "&Topics"), QT_TRANSLATE_NOOP("Help", "List Help topics"),
-         QT_TRANSLATE_NOOP("Help", "Help Topics"), nullptr, 0, F, [](T t) { t.frame->OnHelp(); }, nullptr, nullptr},
+         QT_TRANSLATE_NOOP("Help", "Help Topics"), nullptr, 0, F, [](T t) { t.frame->OnHelpFinder(); }, nullptr,
+         nullptr},
         {help, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
-        // The web page window is not built yet.
         {helpWww, ID_WEBSITE, QT_TRANSLATE_NOOP("Help", "&Brimvale"), QT_TRANSLATE_NOOP("Help", "Show website"),
-         QT_TRANSLATE_NOOP("Help", "website"), nullptr, 0, A, [](T) {}, Never, nullptr},
+         QT_TRANSLATE_NOOP("Help", "website"), nullptr, 0, A, [](T t) { t.app->OnWebsite(); }, nullptr, nullptr},
         {help, ID_APP_ABOUT, QT_TRANSLATE_NOOP("Help", "&About..."),
          QT_TRANSLATE_NOOP("Help", "Display program information, version number and copyright"),
          QT_TRANSLATE_NOOP("Help", "About"), nullptr, BAR_TOOL, A, [](T t) { t.app->OnAppAbout(); }, nullptr, nullptr},

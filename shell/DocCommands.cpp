@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "ChildFrame.h"
+#include "DesktopLauncher.h"
 #include "MainFrame.h"
 #include "MireltaApp.h"
 #include "MireltaDoc.h"
@@ -60,4 +61,23 @@ bool CDocCommands::SaveModified(CMireltaApp& app, CMireltaDoc& doc)
     if (answer == MessageAnswer::Yes)
         return Save(app, doc);
     return true;
+}
+
+bool CDocCommands::CanSend(const CMireltaDoc& doc)
+{
+    return doc.HasFrames() && CDesktopLauncher::CanMail();
+}
+
+void CDocCommands::Send(CMireltaApp& app, CMireltaDoc& doc)
+{
+    if (!SaveModified(app, doc))
+        return;
+    const QString path = QString::fromStdString(doc.GetPathName());
+    // A document never saved has no file to attach.
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (!CDesktopLauncher::MailFile(path))
+        app.Services().ShowMessage(
+            QCoreApplication::translate("CDocCommands", "The mail program could not be started (xdg-email)."),
+            MessageIcon::Warning, MessageButtons::Ok);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +20,8 @@
 #include "AudioBar.h"
 #include "BarColors.h"
 #include "ChildFrame.h"
+#include "HelpFiles.h"
+#include "HelpWindow.h"
 #include "CommandIds.h"
 #include "CommandManager.h"
 #include "InfoBar.h"
@@ -108,6 +112,7 @@ bool CMainFrame::Create()
 
     CreateStatusBar();
     m_progress = new CProgressDialog(this);
+    qApp->installEventFilter(this);
     UpdateCommandStates();
     return true;
 }
@@ -496,9 +501,56 @@ void CMainFrame::OnWindowArrange()
     }
 }
 
+CHelpWindow* CMainFrame::HelpWindow()
+{
+    if (!m_help) {
+        const QString language = m_app.IsGerman() ? QStringLiteral("de") : QStringLiteral("en");
+        auto* help = new CHelpWindow(CHelpFiles::Folder(language), this);
+        if (!help->HasManual()) {
+            delete help;
+            return nullptr;
+        }
+        m_help = help;
+    }
+    return m_help;
+}
+
+bool CMainFrame::ShowHelpPage(const QString& page)
+{
+    CHelpWindow* help = HelpWindow();
+    if (help && help->ShowPage(page))
+        return true;
+    m_app.Services().ShowMessage(tr("Failed to launch help."), MessageIcon::Warning, MessageButtons::Ok);
+    return false;
+}
+
+void CMainFrame::OnHelpIndex()
+{
+    ShowHelpPage(CHelpFiles::ContentsPage());
+}
+
+void CMainFrame::OnHelpFinder()
+{
+    if (CHelpWindow* help = HelpWindow())
+        help->ShowIndex();
+    else
+        ShowHelpPage(CHelpFiles::ContentsPage());
+}
+
+QString CMainFrame::HelpPageOfWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QString page = CHelpFiles::PageOfWindow(QString::fromLatin1(w->metaObject()->className()));
+        if (!page.isEmpty())
+            return page;
+    }
+    return CHelpFiles::PageOfWindow(QStringLiteral("CMainFrame"));
+}
+
 void CMainFrame::OnHelp()
 {
-    m_app.Services().ShowMessage(tr("Failed to launch help."), MessageIcon::Warning, MessageButtons::Ok);
+    QWidget* focus = QApplication::focusWidget();
+    ShowHelpPage(HelpPageOfWidget(focus ? focus : this));
 }
 
 void CMainFrame::OnContextHelp()
@@ -563,6 +615,23 @@ void CMainFrame::FillWindowList(QMenu* menu)
 }
 
 // ---------------------------------------------------------------- events
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // F1 in an open menu: the page of the highlighted command. The menu
+    // has the keyboard, so the window's own F1 does not see the key.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            const QAction* action = menu->activeAction();
+            const int id = action ? action->data().toInt() : 0;
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            ShowHelpPage(id != 0 ? CHelpFiles::PageOfCommand(id) : HelpPageOfWidget(this));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 bool CMainFrame::event(QEvent* event)
 {

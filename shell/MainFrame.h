@@ -16,6 +16,7 @@
 
 class CAudioBar;
 class CChildFrame;
+class CHelpWindow;
 class CCommandManager;
 class CInfoBar;
 class CLogoBar;
@@ -84,9 +85,20 @@ public:
     void OnWindowTile();
     void OnWindowArrange();
 
-    // Help: there is no help system to start on Linux.
+    // Help: the manual in the help window. Content opens its contents page,
+    // Topics its index with the search field, F1 the page of the command
+    // highlighted in an open menu or else of the window with the focus.
+    void OnHelpIndex();
+    void OnHelpFinder();
     void OnHelp();
     void OnContextHelp();
+    // The help window, made at first use; nullptr when the manual is missing.
+    CHelpWindow* HelpWindow();
+    // The page F1 shows for this widget (or its nearest parent with one).
+    static QString HelpPageOfWidget(const QWidget* widget);
+    // Shows a page of the manual; says "Failed to launch help." when the
+    // manual is missing.
+    bool ShowHelpPage(const QString& page);
 
     int16_t MarkerKind() const { return m_markerKind; }
     void SetMarkerKind(int16_t kind) { m_markerKind = kind; }
@@ -100,6 +112,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -138,4 +151,5 @@ private:
     QList<QAction*> m_windowActions;
     int16_t m_markerKind = 2;
     bool m_layingOut = false;
+    CHelpWindow* m_help = nullptr;
 };

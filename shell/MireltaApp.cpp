@@ -8,11 +8,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 
+#include "AboutDlg.h"
 #include "ChildFrame.h"
+#include "ConfigDlg.h"
+#include "DesktopLauncher.h"
 #include "DocCommands.h"
 #include "MainFrame.h"
 #include "MdiClientWnd.h"
@@ -23,11 +26,20 @@
 #include "QtProfile.h"
 #include "QtUserServices.h"
 #include "RecentFileList.h"
+#include "SdlWaveOut.h"
+#include "SplashWnd.h"
 #include "SystemClipboard.h"
 #include "ToolIcons.h"
 #include "ViewPrinting.h"
 
 const char CMireltaApp::kDocTypeString[] = "Mirelta\nUntitled\n\nMirelta files\n.mp3\nMirelta\nBrimvale-Mirelta";
+
+namespace {
+
+// The maker's web site, unless the profile names another web address.
+const char kWebsite[] = "https://brimvale.example/mirelta/";
+
+} // namespace
 
 namespace {
 
@@ -97,6 +109,14 @@ bool CMireltaApp::InitInstance(const QStringList& arguments, const QLocale& loca
     if (m_cmdInfo.m_shellCommand == CCommandLineInfo::RegServer)
         return false;
 
+    // From here on every way out of the start-up takes the splash down.
+    m_splash = std::make_unique<CSplashWnd>();
+    m_splash->ShowNow();
+    struct SplashCloser {
+        std::unique_ptr<CSplashWnd>& splash;
+        ~SplashCloser() { splash.reset(); }
+    } closer{m_splash};
+
     m_channel = std::make_unique<CInstanceChannel>(m_profile->FileName());
     if (m_channel->FindRunningCopy()) {
         HandToRunningCopy();
@@ -120,6 +140,7 @@ bool CMireltaApp::InitInstance(const QStringList& arguments, const QLocale& loca
 
     if (!ProcessShellCommand())
         return false;
+    CSplashWnd::Wait();
     m_frame->show();
     return true;
 }
@@ -399,8 +420,33 @@ void CMireltaApp::OnOpenRecentFile(int index)
 
 void CMireltaApp::OnAppAbout()
 {
-    QMessageBox::about(m_frame, tr("Info"),
-                       QStringLiteral("%1\t%2").arg(m_appName, QStringLiteral(MIRELTA_VERSION)));
+    CAboutDlg about(m_frame);
+    about.exec();
+}
+
+void CMireltaApp::OnConfiguration()
+{
+    CSdlWaveOut output;
+    CConfigDlg dialog(*m_profile, output, m_frame);
+    dialog.exec();
+}
+
+QString CMireltaApp::WebsiteAddress() const
+{
+    const QUrl chosen(QString::fromStdString(m_profile->GetString("Settings", "WebSite", "")));
+    if (chosen.isValid() && (chosen.scheme() == QLatin1String("https") || chosen.scheme() == QLatin1String("http")))
+        return chosen.toString();
+    return QString::fromLatin1(kWebsite);
+}
+
+void CMireltaApp::OnWebsite()
+{
+    const QString address = WebsiteAddress();
+    if (!CDesktopLauncher::OpenWebPage(QUrl(address)))
+        m_services->ShowMessage(tr("No web browser could be started to show %1.\nPlease open the address in "
+                                   "your web browser.")
+                                    .arg(address),
+                                MessageIcon::Warning, MessageButtons::Ok);
 }
 
 void CMireltaApp::OnAppExit()

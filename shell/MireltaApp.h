@@ -23,6 +23,7 @@ class CMireltaDoc;
 class CQtProfile;
 class CQtUserServices;
 class CRecentFileList;
+class CSplashWnd;
 class CSystemClipboard;
 class QTranslator;
 
@@ -59,6 +60,14 @@ public:
     void OpenChosenFile(const QString& path);
     void OnOpenRecentFile(int index);
     void OnAppAbout();
+    // File > Configuration...: the dialog on the profile, with the audio
+    // output's devices.
+    void OnConfiguration();
+    // Help > WWW > Brimvale: the maker's web site in the desktop's browser.
+    void OnWebsite();
+    // The address it opens: "Settings"/"WebSite" when that is a web
+    // address, else the fixed one.
+    QString WebsiteAddress() const;
     void OnAppExit();
 
     // Documents and their windows.
@@ -110,4 +119,5 @@ private:
     bool m_closing = false;
     QStringList m_pendingOpens;
     CQtUserServices::MessageHook m_messageHook;
+    std::unique_ptr<CSplashWnd> m_splash;
 };

@@ -38,6 +38,8 @@ MessageAnswer CQtUserServices::ShowMessage(const QString& text, MessageIcon icon
     if (waiting)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     QMessageBox box(qIcon, QCoreApplication::applicationName(), text, qButtons, m_parent.data());
+    // A path or a reason in the text can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     const int answer = box.exec();
     if (waiting)
         QApplication::restoreOverrideCursor();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "MireltaView.h"
@@ -32,6 +33,32 @@ int32_t CLevelScale::LevelAt(int y) const
     return m_bottomValue + static_cast<int32_t>(static_cast<double>(h - y) / h * (m_topValue - m_bottomValue));
 }
 
+QRect CLevelScale::HandleRect(int y)
+{
+    return QRect(kHandleX, y - 6, kHandleWidth, kHandleHeight);
+}
+
+QImage CLevelScale::HandleImage(bool upper)
+{
+    QImage image(kHandleWidth, kHandleHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QColor grey(192, 192, 192);
+    const QColor tip = upper ? QColor(0, 255, 0) : QColor(255, 0, 0);
+    // Drawn as the upper handle; the lower one is the same rows upside down.
+    auto row = [&](int y) { return upper ? y : kHandleHeight - 1 - y; };
+    for (int y = 0; y < 2; ++y)
+        for (int x = 1; x <= 7; ++x)
+            image.setPixelColor(x, row(y), grey);
+    // The arrowhead: columns 1..7 at row 4, narrowing by one column on
+    // each side every two rows, to the tip in column 4 at row 10.
+    for (int y = 4; y <= 10; ++y) {
+        const int inset = (y - 4) / 2;
+        for (int x = 1 + inset; x <= 7 - inset; ++x)
+            image.setPixelColor(x, row(y), tip);
+    }
+    return image;
+}
+
 void CLevelScale::SetUpperHandle(int y)
 {
     m_upperY = y;
@@ -51,6 +78,43 @@ void CLevelScale::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     DrawScale(painter);
+    static const QImage upper = HandleImage(true);
+    static const QImage lower = HandleImage(false);
+    painter.drawImage(UpperHandleRect().topLeft(), upper);
+    painter.drawImage(LowerHandleRect().topLeft(), lower);
+}
+
+void CLevelScale::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_dragState != 0)
+        return;
+    const QPoint p = event->position().toPoint();
+    // The lower handle lies above the upper one where they overlap.
+    if (LowerHandleRect().contains(p)) {
+        m_dragState = 2;
+        m_dragOffset = p.y() - LowerHandleRect().top() - 6;
+    } else if (UpperHandleRect().contains(p)) {
+        m_dragState = 1;
+        m_dragOffset = p.y() - UpperHandleRect().top() - 6;
+    }
+}
+
+void CLevelScale::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    // Outside the strip nothing moves, so a handle stops at the ends.
+    if (m_dragState == 0 || !rect().contains(p))
+        return;
+    if (m_dragState == 1)
+        m_owner->SetUpperLevel(p.y() - m_dragOffset);
+    else
+        m_owner->SetLowerLevel(p.y() - m_dragOffset);
+}
+
+void CLevelScale::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragState = 0;
 }
 
 void CLevelScale::DrawScale(QPainter& painter)
@@ -67,9 +131,14 @@ void CLevelScale::DrawScale(QPainter& painter)
         painter.drawLine(r - 4, y, r - 1, y);
         const double share = static_cast<double>(y) / b;
         const auto label = static_cast<int32_t>(m_upperValue - share * (m_upperValue - m_lowerValue));
-        // Not clipped to the box: a label wider than it shows in full.
-        painter.drawText(QRect(r - 30, y - 4, 24, 20),
-                         Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                         QString::asprintf("%+5d", label));
+        // A label wider than its 24-pixel box is narrowed to fit, so that
+        // it never runs under the handles left of the box.
+        const QString text = QString::asprintf("%+5d", label).trimmed();
+        const int wide = std::max(24, painter.fontMetrics().horizontalAdvance(text));
+        painter.save();
+        painter.translate(r - 6, y - 4);
+        painter.scale(24.0 / wide, 1.0);
+        painter.drawText(QRectF(-wide, 0, wide, 20), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text);
+        painter.restore();
     }
 }

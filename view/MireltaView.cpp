@@ -337,6 +337,41 @@ void CMireltaView::PlaceLevelHandles()
     m_levelScale->SetLowerHandle(h - static_cast<int>(static_cast<float>(m_levelLow + 1) * k));
 }
 
+int32_t CMireltaView::LevelOfRow(int y) const
+{
+    if (m_waveHeight <= 0)
+        return 0;
+    return static_cast<int32_t>(256.0 * (m_waveHeight - y) / m_waveHeight) - 1;
+}
+
+void CMireltaView::SetUpperLevel(int y)
+{
+    const int32_t level = LevelOfRow(y);
+    if (level <= m_levelLow + 2)
+        return;
+    m_levelHigh = level;
+    m_levelScale->SetUpperHandle(y);
+    RedrawLevels();
+}
+
+void CMireltaView::SetLowerLevel(int y)
+{
+    const int32_t level = LevelOfRow(y);
+    if (level >= m_levelHigh - 2)
+        return;
+    m_levelLow = level;
+    m_levelScale->SetLowerHandle(y);
+    RedrawLevels();
+}
+
+void CMireltaView::RedrawLevels()
+{
+    DrawNow([this](CViewDC& dc) {
+        DrawFrames(dc, m_firstFrame, m_firstFrame + m_visibleFrames, false);
+        DrawPlayHead(dc, m_playHead);
+    });
+}
+
 void CMireltaView::resizeEvent(QResizeEvent*)
 {
     ResizeCanvas();

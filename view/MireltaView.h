@@ -73,6 +73,11 @@ public:
     void ShowSelLength();
     void ShowAllBarValues();
     void RebuildBrushes();
+    // The level window, from a handle of the level scale centred at row y:
+    // the level of that row becomes the top (bottom) of the window unless
+    // it comes within 2 of the other end; the bars are redrawn at once.
+    void SetUpperLevel(int y);
+    void SetLowerLevel(int y);
 
     // Edit commands on the selection (the document does the work).
     void OnEditCopy();
@@ -164,6 +169,8 @@ private:
     void ResizeCanvas();
     void SetScrollRange(int32_t min, int32_t max);
     void PlaceLevelHandles();
+    int32_t LevelOfRow(int y) const;
+    void RedrawLevels();
     void ResetSelectionAndHead();
     void StateChanged();
     void DoSetPlayHead(uint32_t frame);

@@ -14,6 +14,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // No splash wait at every start of the window; the manual of this build.
+    qputenv("MIRELTA_SPLASH_MS", "0");
+    qputenv("MIRELTA_DATA_DIR", MIRELTA_SHARE_DIR);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

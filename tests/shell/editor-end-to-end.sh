@@ -27,10 +27,10 @@ fail() {
 first=$!
 trap 'kill "$first" 2>/dev/null || true' EXIT
 
-# The main window's title names the file once it has loaded.
+# The main window, shown after the splash, names the file once it has loaded.
 window=""
 for _ in $(seq 1 100); do
-    window=$(xdotool search --name "^Mirelta - .$first_file.\$" 2>/dev/null | head -n1 || true)
+    window=$(xdotool search --onlyvisible --name "^Mirelta - .$first_file.\$" 2>/dev/null | head -n1 || true)
     [[ -n "$window" ]] && break
     kill -0 "$first" 2>/dev/null || fail "the editor ended: $(cat "$work/first.log")"
     sleep 0.1

@@ -17,6 +17,7 @@ work=$3
 E2E_COMMAND=("$0" "$@")
 source "$(dirname "$0")/end-to-end-display.sh"
 e2e_start "marker end-to-end" 1280x800x24 "$work" python3
+export MIRELTA_SPLASH_MS=0
 file=mpeg1-l3-44100-joint-128k.mp3
 here=$(cd "$(dirname "$0")" && pwd)
 look() { python3 "$here/screen-look.py" "$@"; }
@@ -32,7 +33,7 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 window=""
 for _ in $(seq 1 100); do
-    window=$(xdotool search --name "^Mirelta - .$file.\$" 2>/dev/null | head -n1 || true)
+    window=$(xdotool search --onlyvisible --name "^Mirelta - .$file.\$" 2>/dev/null | head -n1 || true)
     [[ -n "$window" ]] && break
     kill -0 "$pid" 2>/dev/null || fail "the editor ended: $(cat "$work/editor.log")"
     sleep 0.1

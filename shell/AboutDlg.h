@@ -1,0 +1,24 @@
+// The about box (Help > About...): the title picture, its client area
+// exactly the picture's size whatever the font, with the version line over
+// it: the program's name, tab, the version, " / " and the commit it was
+// built from, tab, the build date in the compiler's form ("Dec  5 2026").
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 26658 };
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+    const QString& VersionLine() const { return m_version; }
+    static QString MakeVersionLine(const QString& appName);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_version;
+};
