@@ -171,10 +171,12 @@ void ExpectAligned(StripRig& rig, uint32_t frame, int16_t type, int column, cons
     EXPECT_EQ(strip.pixelColor(column, PictureRow()), color) << what << " frame " << frame;
     const int top = CMarkerBar::kHeight - CMarkerBar::kPictureHeight - 1;
     EXPECT_EQ(strip.pixelColor(column, top + 2), color) << what << " frame " << frame;
-    if (type == MARKER_CUE_IN)
+    if (type == MARKER_CUE_IN) {
         EXPECT_EQ(strip.pixelColor(column + 1, PictureRow()), QColor(Qt::white)) << what;
-    if (type == MARKER_CUE_OUT)
+    }
+    if (type == MARKER_CUE_OUT) {
         EXPECT_EQ(strip.pixelColor(column - 1, PictureRow()), QColor(Qt::white)) << what;
+    }
     const int x = CMireltaView::kLeftMargin + column;
     EXPECT_TRUE(ColumnIs(view, x, 0, 3, color)) << what << " line at " << x;
     EXPECT_TRUE(ColumnIs(view, x, 6, 9, color)) << what << " second dash";
