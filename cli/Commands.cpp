@@ -12,6 +12,7 @@
 #include "LoadDocument.h"
 #include "MemoryProfile.h"
 #include "MireltaDoc.h"
+#include "MpegStream.h"
 #include "PlayCommand.h"
 
 namespace {
@@ -326,10 +327,21 @@ void PrintUsage(std::FILE* out)
                  "\n"
                  "Options:\n"
                  "  -h, --help  show this help, or a command's help after its name\n"
+                 "  --version   print the version and exit\n"
+                 "\n"
+                 "Only regular files are read, and only regular files are replaced: a\n"
+                 "device, FIFO or socket is refused before anything is read or written.\n"
+                 "Warnings about a file that could still be read (a damaged frame index,\n"
+                 "more markers than %u, markers beyond the last frame) start with\n"
+                 "\"%s: warning:\" on stderr.\n"
                  "\n"
                  "Exit status: 0 on success; 1 when a file cannot be read or written, has a\n"
-                 "bad format, or would be replaced or lose its markers without --force; 2 when\n"
-                 "the command line is wrong.\n");
+                 "bad format, changed while it was read, would be replaced or lose its\n"
+                 "markers without --force, or memory ran out; 2 when the command line is\n"
+                 "wrong; 3 when a file was saved but frames whose data the source lacks\n"
+                 "were written silent; 130, 143 or 129 when interrupted by SIGINT, SIGTERM\n"
+                 "or SIGHUP (a file being saved is then removed).\n",
+                 kMaxMarkers, kProgramName);
 }
 
 void PrintCommandHelp(const CliCommand& command, std::FILE* out)

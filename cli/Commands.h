@@ -17,6 +17,7 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitFailure = 1,   // a file could not be read or written, has a bad format, or a save was refused
     kExitUsage = 2,     // the command line itself is wrong
+    kExitSilent = 3,    // saved, but frames whose data the source lacks were written silent
 };
 
 struct CliOption {

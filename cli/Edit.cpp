@@ -13,8 +13,8 @@
 #include "LoadDocument.h"
 #include "MemoryProfile.h"
 #include "MireltaDoc.h"
+#include "MpegStream.h"
 #include "Positions.h"
-#include "Strings.h"
 
 namespace {
 
@@ -394,13 +394,17 @@ int RunOperation(const char* command, Session& session, const Operation& op)
             return OperationError(command, op, "there is nothing to undo");
         doc.Undo();
         return kExitOk;
-    case OpKind::Marker:
+    case OpKind::Marker: {
         if (!ResolveFrame(doc, op.at, first, error))
             return OperationError(command, op, error);
-        doc.AddMarker(first, op.markerType);
+        CHeldMessages held(session.services);
+        if (!doc.AddMarker(first, op.markerType))
+            return OperationError(command, op,
+                                  "a file holds at most " + std::to_string(kMaxMarkers) + " markers");
         if (op.name)
             doc.RenameMarker(doc.GetMarkerCount() - 1, *op.name);
         return kExitOk;
+    }
     default:
         break;
     }
@@ -429,11 +433,21 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+std::string AlreadyExists(const std::string& path)
+{
+    return path + " already exists; --force replaces it";
+}
+
 // Refuses a replacement the options do not allow before any work is done.
+// A device, FIFO or socket is never replaced, --force or not. (The save
+// itself checks both again when it is done.)
 int CheckOutput(const char* command, const OutputOptions& output)
 {
+    struct stat info {};
+    if (::lstat(output.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+        return Fail(command, output.path + " is not a regular file; only regular files are replaced");
     if (!output.force && Exists(output.path))
-        return Fail(command, output.path + " already exists; --force replaces it");
+        return Fail(command, AlreadyExists(output.path));
     return kExitOk;
 }
 
@@ -445,24 +459,33 @@ int Save(const char* command, Session& session, const OutputOptions& output)
     CMireltaDoc& doc = session.doc;
     if (!doc.HasFrames())
         return Fail(command, "no frames are left; nothing was saved");
-    if (!output.riff && doc.GetMarkerCount() > 0 && !output.force) {
-        std::fprintf(stderr, "%s%s\n", doc.GetTitle().c_str(), EnglishString(IDS_CONTAINS_MARKERS));
-        return Fail(command, "not saved: --riff keeps the markers, --force drops them");
-    }
+    if (!output.riff && doc.GetMarkerCount() > 0 && !output.force)
+        return Fail(command, "not saved: the document has " + std::to_string(doc.GetMarkerCount()) +
+                                 " markers, which a plain stream cannot hold; --riff keeps them, --force "
+                                 "drops them");
     bool saved = false;
     {
         // A failure is reported below, once, in the CLI's words.
         CHeldMessages held(session.services);
         saved = doc.SaveDocument(output.path, output.riff ? OutputKind::RiffBitstream : OutputKind::RawBitstream,
-                                 false);
+                                 false, output.force);
     }
     const WriteReport& report = doc.GetLastWriteReport();
-    if (!saved || !report.ok)
+    if (!saved || !report.ok) {
+        if (report.targetExists)
+            return Fail(command, AlreadyExists(output.path));
         return Fail(command, "cannot save " + output.path + ": " +
                                  (report.error.empty() ? std::string("nothing was written") : report.error));
+    }
     if (output.verbose)
         std::printf("%s: %u frames written, %u stepped up, %u silenced\n", output.path.c_str(), report.frames,
                     report.stepped, report.silenced);
+    if (report.silenced > 0) {
+        std::fprintf(stderr, "%s %s: warning: %s: %u of %u frames were written silent: their data was not in the "
+                             "source\n",
+                     kProgramName, command, output.path.c_str(), report.silenced, report.frames);
+        return FinishOutput(kExitSilent);
+    }
     return FinishOutput(kExitOk);
 }
 
@@ -524,14 +547,19 @@ int RunJoin(const CliArguments& arguments)
 
 constexpr const char* kOutputHelp =
     "  -o OUT      the file to write; it is written under a temporary name and\n"
-    "              renamed, so OUT may also be one of the files read\n"
+    "              renamed, so OUT may also be one of the files read. OUT must\n"
+    "              not exist when the file is complete unless --force is given,\n"
+    "              and only a regular file is ever replaced\n"
     "  --riff      write a RIFF WAVE file with a frame index and the markers;\n"
     "              without it, a plain MPEG audio stream\n"
     "  --force     replace an existing OUT, and save a document with markers\n"
     "              as a plain stream, dropping them\n"
     "  -v          after saving, print the frames written, those stepped up to\n"
     "              the next bit rate to fit their data, and those silenced\n"
-    "              because their data was not in the source\n";
+    "              because their data was not in the source\n"
+    "\n"
+    "Frames whose data the source lacks (a damaged frame index, damaged bytes)\n"
+    "are written silent; the save then ends with a warning and exit status 3.\n";
 
 constexpr const char* kEditDetails =
     "Loads FILE as the editor does, applies the operations in the order given,\n"
@@ -575,7 +603,8 @@ constexpr const char* kEditDetails =
     "                        two steps\n"
     "\n"
     "Markers are kept by --riff output only; an erase drops the markers inside\n"
-    "it, and every edit moves the ones behind it with their frames.\n";
+    "it, and every edit moves the ones behind it with their frames. A file\n"
+    "holds at most 1000 markers.\n";
 
 constexpr const char* kJoinDetails =
     "Loads the first FILE as the editor does, pastes every other FILE at its\n"

@@ -14,29 +14,65 @@
 
 namespace {
 
+const char* KindOfFile(mode_t mode)
+{
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
 // The document only says whether a file opened; ask the system first so
 // that a missing or unreadable file is reported as such, not as a bad
-// format.
+// format. Only regular files (or links to them) are read: a device or a
+// FIFO never ends or blocks, so it is refused before anything is read.
 bool CheckReadable(const std::string& path, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
     struct stat info {};
-    const int statResult = ::fstat(fd, &info);
-    const int statErrno = errno;
-    ::close(fd);
-    if (statResult != 0) {
-        error = path + ": " + std::strerror(statErrno);
+    if (::stat(path.c_str(), &info) != 0) {
+        error = path + ": " + std::strerror(errno);
         return false;
     }
     if (S_ISDIR(info.st_mode)) {
         error = path + ": " + std::strerror(EISDIR);
         return false;
     }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + ": " + KindOfFile(info.st_mode) + ", not a regular file";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
     return true;
+}
+
+void Warn(const std::string& path, const std::string& what)
+{
+    std::fprintf(stderr, "%s: warning: %s: %s\n", kProgramName, path.c_str(), what.c_str());
+}
+
+// What the load found wrong with a file it could still read.
+void WarnAboutLoad(const CMireltaDoc& doc, const std::string& path)
+{
+    if (doc.GetIndexFaults() > 0)
+        Warn(path, "the frame index is damaged: " + std::to_string(doc.GetIndexFaults()) +
+                       " of its records name no frame of the file; frames they name that the file lacks are "
+                       "written silent");
+    if (doc.MarksCut())
+        Warn(path, "it holds more than " + std::to_string(kMaxMarkers) + " markers; only the first " +
+                       std::to_string(kMaxMarkers) + " were read");
+    if (doc.GetDroppedMarkers() > 0)
+        Warn(path, std::to_string(doc.GetDroppedMarkers()) +
+                       " markers beyond the last frame were dropped");
 }
 
 } // namespace
@@ -52,6 +88,11 @@ LoadResult LoadDocument(CMireltaDoc& doc, CConsoleServices& services, const std:
     if (!doc.OnOpenDocument(path))
         return LoadResult::BadFormat;
     doc.Scan();
+    if (doc.ScanCutShort()) {
+        error = path + ": the file ended before its size while it was read (it has changed or cannot be read)";
+        return LoadResult::CannotOpen;
+    }
+    WarnAboutLoad(doc, path);
     // The document keeps frames of any layer it can frame; the writer, and
     // so every command here, handles Layer III only.
     if (!doc.HasFrames() || doc.GetLayer() != LAYER_III)

@@ -1,5 +1,7 @@
 // Loading: open the file, take in its markers, then collect the frames the
 // scan reports, with progress.
+#include <algorithm>
+
 #include "MireltaDoc.h"
 #include "Strings.h"
 
@@ -32,7 +34,7 @@ bool CMireltaDoc::OnOpenDocument(const std::string& path)
     const auto high = static_cast<int32_t>(m_progressScaled ? sizeBits / 65536 : sizeBits);
     m_progress.Start(0, high, std::string(EnglishString(IDS_LOADING)) + path);
 
-    const uint32_t n = std::min(markLength / kMarkerRecordBytes, kMaxLoadedMarkers);
+    const uint32_t n = std::min(markLength / kMarkerRecordBytes, kMaxMarkers);
     for (uint32_t i = 0; i < n; ++i)
         m_markers.push_back(DecodeMarkerRecord(marks.data() + i * kMarkerRecordBytes));
     return true;
@@ -53,14 +55,27 @@ void CMireltaDoc::OnFrame(CFrameTable* table, uint32_t, uint16_t level, uint64_t
 void CMireltaDoc::OnScanEnd()
 {
     m_progress.Hide();
-    if (HasFrames()) {
+    m_droppedMarkers = 0;
+    if (ScanCutShort()) {
+        // What was read is not the file: saving it would pass a shortened
+        // copy off as the file.
+        ReleaseFrames();
+        m_markers.clear();
+        Warn(IDS_CUT_SHORT);
+    } else if (HasFrames()) {
         m_frames.Get(0)->cutFlag = 1;
         m_frames.Get(0)->table->SetPath(m_docPath);
         m_frames.Get(m_frames.LastIndex())->cutFlag = 1;
+        DropMarkersPastEnd();
     } else {
+        m_markers.clear();
         m_services.MessageBox(FormatString(EnglishString(IDS_BAD_FORMAT), m_docPath), MessageIcon::None,
                               MessageButtons::Ok);
     }
+    if (GetIndexFaults() > 0)
+        Warn(IDS_INDEX_DAMAGED);
+    if (MarksCut())
+        Warn(IDS_MARKS_CUT);
     m_fadeCurve = 0;
     m_loadedPlain = GetForm() != StreamForm::RiffWave;
     SetPathName(m_docPath);
@@ -70,4 +85,23 @@ void CMireltaDoc::OnScanEnd()
     // The markers read with the file are shown once the frames are there.
     if (!m_markers.empty())
         UpdateAllViewsMarkers();
+}
+
+// A marker names a frame; one beyond the last frame names none and would
+// be carried into every file saved.
+void CMireltaDoc::DropMarkersPastEnd()
+{
+    const uint32_t count = m_frames.Count();
+    const auto past = std::remove_if(m_markers.begin(), m_markers.end(),
+                                     [count](const MarkerRecord& m) { return m.position >= count; });
+    m_droppedMarkers = static_cast<uint32_t>(m_markers.end() - past);
+    m_markers.erase(past, m_markers.end());
+    if (m_droppedMarkers > 0)
+        Warn(IDS_MARKS_PAST_END);
+}
+
+void CMireltaDoc::Warn(int stringId)
+{
+    m_services.MessageBox(FormatString(EnglishString(stringId), m_docPath), MessageIcon::Warning,
+                          MessageButtons::Ok);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "MireltaDoc.h"
+#include "Strings.h"
 
 namespace {
 
@@ -19,8 +20,14 @@ const char* NamePattern(int16_t type)
 
 } // namespace
 
-void CMireltaDoc::AddMarker(uint32_t position, int16_t type)
+bool CMireltaDoc::AddMarker(uint32_t position, int16_t type)
 {
+    // Files are read with at most this many markers: one more would be
+    // lost on the next open.
+    if (m_markers.size() >= kMaxMarkers) {
+        m_services.MessageBox(EnglishString(IDS_MARKER_LIMIT), MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
     MarkerRecord m{};
     m.position = position;
     m.type = type;
@@ -32,6 +39,7 @@ void CMireltaDoc::AddMarker(uint32_t position, int16_t type)
     m_markers.push_back(m);
     SetModifiedFlag();
     UpdateAllViewsMarkers();
+    return true;
 }
 
 int CMireltaDoc::FindMarkerNear(uint32_t position) const

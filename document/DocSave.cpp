@@ -64,12 +64,13 @@ bool CMireltaDoc::OnSaveDocument(const std::string& path)
     return SaveDocument(path, m_loadedPlain ? OutputKind::RawBitstream : OutputKind::RiffBitstream, false);
 }
 
-bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool askOverwrite)
+bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool askOverwrite, bool replaceExisting)
 {
     if (!HasFrames())
         return false;
     struct stat st;
-    if (askOverwrite && stat(path.c_str(), &st) == 0 &&
+    const bool exists = lstat(path.c_str(), &st) == 0;
+    if (askOverwrite && exists &&
         m_services.MessageBox(path + EnglishString(IDS_ALREADY_EXISTS), MessageIcon::Question,
                               MessageButtons::OkCancel) != MessageAnswer::Ok)
         return false;
@@ -88,16 +89,22 @@ bool CMireltaDoc::SaveDocument(const std::string& path, OutputKind kind, bool as
                  GetFrameMode(0),
                  GetFrameBitrate(0),
                  &m_tags,
-                 PlanHeaderFrame(m_frames)};
+                 PlanHeaderFrame(m_frames),
+                 replaceExisting && (!askOverwrite || exists)};
     m_writeRun = 0;
     m_progress.Start(0, static_cast<int32_t>(m_frames.Count()), std::string(EnglishString(IDS_SAVING)) + path);
     m_lastWrite = WriteMpegFile(job, path, kind);
     m_progress.Hide();
     if (!m_lastWrite.ok) {
-        m_services.MessageBox("Cannot save " + path + ":\n" + m_lastWrite.error, MessageIcon::Error,
-                              MessageButtons::Ok);
+        const std::string text = m_lastWrite.targetExists
+                                     ? FormatString(EnglishString(IDS_TARGET_APPEARED), path)
+                                     : "Cannot save " + path + ":\n" + m_lastWrite.error;
+        m_services.MessageBox(text, MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
+    if (m_lastWrite.silenced > 0)
+        m_services.MessageBox(FormatString(EnglishString(IDS_SAVED_SILENT), path), MessageIcon::Warning,
+                              MessageButtons::Ok);
     SetModifiedFlag(false);
     SetPathName(path);
     m_docPath = path;

@@ -24,7 +24,6 @@
 
 enum : int32_t { UNDO_REMOVED = 1, UNDO_INSERTED = 2 };
 constexpr size_t kUndoDepth = 15;
-constexpr uint32_t kMaxLoadedMarkers = 100;
 
 struct UndoRecord {
     int32_t kind = 0;
@@ -48,6 +47,9 @@ public:
 
     // Loading.
     bool OnOpenDocument(const std::string& path);
+    // Markers the loaded file placed beyond its last frame, which were not
+    // taken.
+    uint32_t GetDroppedMarkers() const { return m_droppedMarkers; }
 
     // Read accessors.
     uint32_t GetFrameCount() const { return m_frames.Count(); }
@@ -71,7 +73,8 @@ public:
     size_t GetUndoCount() const { return m_undo.size(); }
 
     // Markers.
-    void AddMarker(uint32_t position, int16_t type);
+    // False, after a message, when the document holds kMaxMarkers already.
+    bool AddMarker(uint32_t position, int16_t type);
     int FindMarkerNear(uint32_t position) const;
     void RemoveMarkerNear(uint32_t position);
     void GotoMarker(int index);
@@ -98,7 +101,11 @@ public:
     // Saving. The platform's Save writes the kind of file that was loaded;
     // Save As asks before replacing a file and before dropping markers.
     bool OnSaveDocument(const std::string& path);
-    bool SaveDocument(const std::string& path, OutputKind kind, bool askOverwrite);
+    // `replaceExisting` false: a file at `path` is never replaced, whether
+    // it was there before or appeared during the save (the command line
+    // without --force). With `askOverwrite` a file that did not exist when
+    // asked is not replaced either.
+    bool SaveDocument(const std::string& path, OutputKind kind, bool askOverwrite, bool replaceExisting = true);
     const WriteReport& GetLastWriteReport() const { return m_lastWrite; }
     bool LoadedPlainStream() const { return m_loadedPlain; }
     // The tags of the opened file; saving writes them into every output.
@@ -153,6 +160,8 @@ private:
     void SetGain(FrameEntry& e, float gain);
     float FadeDepth() const;
     void ReleaseFrames();
+    void DropMarkersPastEnd();
+    void Warn(int stringId);
     bool StartFirstPhase(int32_t phase, uint32_t first, uint32_t last);
     bool BeginRangeFeed(uint32_t first, uint32_t last, PlayPiece& piece);
     bool ContinueRangeFeed(PlayPiece& piece);
@@ -174,6 +183,7 @@ private:
     TagSet m_tags;                  // of the opened file only, never of pasted ones
     size_t m_writeRun = 0;          // the writer's cursor in the run list
     WriteReport m_lastWrite;
+    uint32_t m_droppedMarkers = 0;
 
     // Play ranges. Written by PlayRange and PlayAround before the player
     // starts, then only by the player's callbacks, which the player calls

@@ -13,6 +13,18 @@ const char* EnglishString(int id)
     case IDS_SAVING: return "Saving ";
     case IDS_RAW_BITSTREAM: return "raw bitstream";
     case IDS_RIFF_BITSTREAM: return "riff bitstream";
+    case IDS_CUT_SHORT:
+        return "%1\nended before its end while it was read: it has changed or cannot be read. Nothing of it "
+               "was loaded.";
+    case IDS_INDEX_DAMAGED:
+        return "%1\nhas a damaged frame index: frames it names that the file does not hold are silent.";
+    case IDS_MARKS_CUT: return "%1\nholds more markers than the 1000 that were read.";
+    case IDS_MARKS_PAST_END: return "%1\nhas markers beyond its last frame; they were dropped.";
+    case IDS_SAVED_SILENT:
+        return "%1\nwas saved, but some of its frames are silent: their data was not in the source file.";
+    case IDS_MARKER_LIMIT: return "A file holds at most 1000 markers.";
+    case IDS_TARGET_APPEARED:
+        return "%1\nwas made by another program while saving; it was kept, and nothing was saved.";
     default: return "";
     }
 }

@@ -15,6 +15,13 @@ enum : int {
     IDS_SAVING = 65020,           // "Saving "
     IDS_RAW_BITSTREAM = 65022,    // "raw bitstream"
     IDS_RIFF_BITSTREAM = 65023,   // "riff bitstream"
+    IDS_CUT_SHORT = 65102,        // "%1\nended before its end while it was read: ..."
+    IDS_INDEX_DAMAGED = 65103,    // "%1\nhas a damaged frame index: ..."
+    IDS_MARKS_CUT = 65104,        // "%1\nholds more markers than the 1000 that were read."
+    IDS_MARKS_PAST_END = 65105,   // "%1\nhas markers beyond its last frame; they were dropped."
+    IDS_SAVED_SILENT = 65106,     // "%1\nwas saved, but some of its frames are silent: ..."
+    IDS_MARKER_LIMIT = 65107,     // "A file holds at most 1000 markers."
+    IDS_TARGET_APPEARED = 65108,  // "%1\nwas made by another program while saving; it was kept, ..."
 };
 
 const char* EnglishString(int id);

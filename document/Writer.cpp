@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "ByteOrder.h"
@@ -15,6 +19,7 @@
 #include "Repacker.h"
 #include "RiffFile.h"
 #include "RunFrames.h"
+#include "TemporaryFiles.h"
 
 namespace {
 
@@ -266,10 +271,10 @@ bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport
         // A record whose frame the source does not hold where the record
         // says is written as a silent frame of its format, so that the saved
         // file keeps the document's frames, times and marker places.
-        bool ahead = false;
+        RunWalk walk;
         for (uint32_t k = 0; k < run->count; ++k) {
             const uint32_t record = run->firstSource + k;
-            const RunStep step = ParseRunFrame(p, reader, *run->table, record, ahead);
+            const RunStep step = ParseRunFrame(p, reader, *run->table, record, walk);
             const int level = job.source->GetFrameLevel(index, nullptr);
             RepackInput in;
             if (step == RunStep::Frame) {
@@ -277,6 +282,10 @@ bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport
             } else if (step == RunStep::Missing && MakeSilentInput(run->table->Record(record), p, frame.data(),
                                                                     index, in)) {
                 ++missing;
+            } else if (step == RunStep::Changed) {
+                report.error = path + ": the file has changed since it was opened";
+                ok = false;
+                break;
             } else {
                 report.error = path + ": the source file has changed or cannot be read";
                 ok = false;
@@ -299,28 +308,59 @@ bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport
     return ok;
 }
 
-// A temporary file beside the target, with the permissions the target has
-// (or would get when created).
+// A temporary file beside the target: a hidden name made from the target's,
+// cut so that it stays within the 255 bytes a name may have whatever the
+// target's length.
 std::string MakeTemporary(const std::string& path, int& error)
 {
-    std::string name = path + ".XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        error = errno;
+    constexpr size_t kNameMax = 255;
+    constexpr size_t kAdded = 8;   // "." in front, ".XXXXXX" behind
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = folder + "." + base.substr(0, kNameMax - kAdded) + ".XXXXXX";
+    // A signal between making the file and registering it would leave it.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    error = errno;
+    if (fd >= 0)
+        CTemporaryFiles::Add(name);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (fd < 0)
         return "";
-    }
-    struct stat st;
-    mode_t mode;
-    if (stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
+    // A umask such as 0277 leaves the file unwritable even to its maker,
+    // who opens it again for writing.
+    fchmod(fd, S_IRUSR | S_IWUSR);
     close(fd);
     return name;
+}
+
+// The permissions the target has, or would get when created. They are
+// given to the finished file only: a read-only mode given earlier would
+// keep the writer out of its own file.
+mode_t TargetMode(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Anything but a regular file or a symbolic link (which the rename
+// replaces, not what it points to) is refused: a device or a FIFO would be
+// replaced by a plain file. Returns why, or "".
+std::string UnreplaceableTarget(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+        return "";
+    return S_ISDIR(st.st_mode) ? Reason(EISDIR) : "not a regular file; only regular files are replaced";
 }
 
 bool SyncFile(const std::string& path)
@@ -333,18 +373,50 @@ bool SyncFile(const std::string& path)
     return ok;
 }
 
+// Moves the finished file to its name. Without `replace` the step itself
+// fails when the target exists by then (errno EEXIST), so that a file made
+// after the question was asked is never overwritten. File systems without
+// RENAME_NOREPLACE get a hard link, and those without hard links a last
+// look before the rename.
+bool MoveIntoPlace(const std::string& temporary, const std::string& path, bool replace)
+{
+    if (replace)
+        return std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (syscall(SYS_renameat2, AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (link(temporary.c_str(), path.c_str()) == 0) {
+        unlink(temporary.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV)
+        return false;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
 } // namespace
 
 WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind)
 {
     WriteReport report;
+    report.error = UnreplaceableTarget(path);
+    if (!report.error.empty())
+        return report;
     int error = 0;
+    const mode_t mode = TargetMode(path);
     const std::string temporary = MakeTemporary(path, error);
     if (temporary.empty()) {
         report.error = Reason(error);
         return report;
     }
     std::unique_ptr<COutput> out;
+    errno = 0;
     if (kind == OutputKind::RiffBitstream) {
         auto riff = std::make_unique<CRiffOutput>();
         if (riff->Open(temporary, job))
@@ -354,6 +426,8 @@ WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKi
         if (raw->Start())
             out = std::move(raw);
     }
+    if (!out)
+        report.error = Reason(errno ? errno : EIO);
     errno = 0;
     bool ok = out && WriteFrames(job, *out, kind == OutputKind::RawBitstream, report);
     if (out) {
@@ -363,15 +437,16 @@ WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKi
             report.error = Reason(errno ? errno : EIO);
         ok = ok && finished;
         out.reset();
-    } else {
-        report.error = Reason(errno ? errno : EIO);
     }
-    if (ok && (!SyncFile(temporary) || std::rename(temporary.c_str(), path.c_str()) != 0)) {
-        report.error = Reason(errno);
+    if (ok && (chmod(temporary.c_str(), mode) != 0 || !SyncFile(temporary) ||
+               !MoveIntoPlace(temporary, path, job.replaceExisting))) {
+        report.targetExists = errno == EEXIST;
+        report.error = report.targetExists ? "already exists" : Reason(errno);
         ok = false;
     }
     if (!ok)
         std::remove(temporary.c_str());
+    CTemporaryFiles::Remove(temporary);
     report.ok = ok;
     return report;
 }

@@ -2,7 +2,8 @@
 // source files, each run read from a little before its first frame so that
 // the bit reservoir can be rebuilt across every cut, every frame at its
 // document level. The file is written under a temporary name in the target's
-// folder and renamed over the target only when complete.
+// folder and renamed over the target only when complete; only a regular file
+// (or a symbolic link) is ever replaced.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ enum class OutputKind { RawBitstream, RiffBitstream };
 struct WriteReport {
     bool ok = false;
     std::string error;       // why, when not ok
+    bool targetExists = false;    // not ok: the target exists and was not to be replaced
     uint32_t frames = 0;
     uint32_t stepped = 0;    // written one bit rate step higher to fit their data
     uint32_t silenced = 0;   // data not in the source: written silent
@@ -41,6 +43,9 @@ struct WriteJob {
     // "id3 " chunk behind "data".
     const TagSet* tags = nullptr;
     HeaderFramePlan headerFrame;  // frameCount is filled in by the writer
+    // False: the target must not exist when the file is complete; if one
+    // has appeared meanwhile it is kept and the save fails.
+    bool replaceExisting = true;
 };
 
 WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind);

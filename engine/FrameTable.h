@@ -55,6 +55,10 @@ public:
     uint16_t GetLayerCode() const { return m_layerCode; }
     void SetVersionCode(uint16_t code) { m_versionCode = code; }
     uint16_t GetVersionCode() const { return m_versionCode; }
+    // The records came from a RIFF file's frame index, not from parsing its
+    // frames: only their position and format say where a frame should be.
+    void SetIndexed(bool indexed) { m_indexed = indexed; }
+    bool IsIndexed() const { return m_indexed; }
 
     uint32_t Count() const { return m_records.Count(); }
     // An index past the end reads the last record.
@@ -78,5 +82,6 @@ private:
     std::string m_path;
     std::shared_ptr<const CSourceFile> m_source;
     uint16_t m_layerCode = 0;
+    bool m_indexed = false;
     uint16_t m_versionCode = 0;
 };

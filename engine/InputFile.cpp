@@ -1,6 +1,7 @@
 #include "InputFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +13,25 @@ constexpr size_t kReadAheadBytes = 256 * 1024;
 
 } // namespace
 
+int OpenRegularFile(const std::string& path)
+{
+    // Without O_NONBLOCK a FIFO nobody writes to would block the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 std::unique_ptr<CDiskFile> CDiskFile::OpenRead(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return nullptr;
     return std::unique_ptr<CDiskFile>(new CDiskFile(fd));
@@ -128,7 +145,7 @@ bool CMemoryFile::Seek(uint64_t bytePosition)
 
 std::shared_ptr<CSourceFile> CSourceFile::Open(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return nullptr;
     struct stat st;

@@ -19,6 +19,11 @@ public:
     virtual uint64_t Size() = 0;
 };
 
+// Opens a regular file (or a link to one) for reading; anything else (a
+// device, a FIFO, a socket, a folder) would never end or block: -1, with
+// errno EISDIR for a folder and EINVAL for the rest.
+int OpenRegularFile(const std::string& path);
+
 // A file on disk, opened for reading; other readers and writers may hold it
 // open at the same time. Files created for writing can be read back too.
 // Reads go through a buffer of its own: the parser asks for pieces of 10 to

@@ -237,7 +237,7 @@ bool CMpegPlayer::StartPiece(const PlayPiece& piece)
     const uint64_t start = piece.readStart == kNoReadStart ? DefaultReadStart(piece.from) : piece.readStart / 8;
     Reseek(m_parser, m_file.get(), start);
     SetRunBounds(m_parser, piece.from, piece.to);
-    m_parsedAhead = false;
+    m_walk = RunWalk{};
     m_pieceIndex = piece.firstSource;
     return true;
 }
@@ -264,8 +264,8 @@ void CMpegPlayer::PumpFrames()
         }
         if (!m_parser)
             return;
-        const RunStep step = ParseRunFrame(m_parser, *m_file, *m_piece.table, m_pieceIndex, m_parsedAhead);
-        if (step == RunStep::Failed || !DeliverFrame(step == RunStep::Frame))
+        const RunStep step = ParseRunFrame(m_parser, *m_file, *m_piece.table, m_pieceIndex, m_walk);
+        if (step == RunStep::Failed || step == RunStep::Changed || !DeliverFrame(step == RunStep::Frame))
             NextRange();
     }
 }

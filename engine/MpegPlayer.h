@@ -26,6 +26,7 @@
 #include "FrameTable.h"
 #include "InputFile.h"
 #include "MpegParser.h"
+#include "RunFrames.h"
 #include "UserServices.h"
 #include "WaveOut.h"
 
@@ -168,7 +169,7 @@ private:
     std::unique_ptr<CRepacker> m_repacker;
     PlayPiece m_piece;
     uint32_t m_pieceIndex = 0;      // table index of the piece's next frame
-    bool m_parsedAhead = false;     // the parser holds a frame beyond the one looked for
+    RunWalk m_walk;                 // what the walk of the current piece carries between frames
     uint32_t m_frameNumber = 0;     // number of the frame delivered next
     std::vector<uint8_t> m_frameBytes;  // the frame being handed to the repacker
     std::vector<uint8_t> m_mainData;

@@ -1,17 +1,23 @@
 #include "MpegStream.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <new>
+#include <sys/stat.h>
 
 #include "MpegParser.h"
+#include "RunFrames.h"
 #include "Tags.h"
 
 namespace {
 
 constexpr FourCC kWave = MakeFourCC("WAVE");
 constexpr FourCC kMpeg = MakeFourCC("MPEG");
+// Records in a row that describe no frame after which the rest of an index
+// is taken for damage too: a sparse file claiming millions of zero records
+// is not read to its end.
+constexpr uint32_t kMaxUnusableRecords = 4096;
 
 } // namespace
 
@@ -35,12 +41,20 @@ void CMpegStream::LetUserInterfaceRun(uint32_t) {}
 bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& markLength, uint32_t inputBufferBytes)
 {
     m_recordsPending = false;
+    m_cutShort = false;
+    m_indexFaults = 0;
+    m_marksCut = false;
     markLength = 0;
-    // A folder opens for reading like a file, but no read of it succeeds:
-    // it is a file that cannot be opened, not one of a bad format.
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    // Only regular files: a folder cannot be read, a device or a FIFO
+    // never ends or blocks. It is a file that cannot be opened, not one of
+    // a bad format.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
         return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;  // as OpenRegularFile says it
+        return false;
+    }
     m_table = new (std::nothrow) CFrameTable;
     if (!m_table)
         return false;
@@ -61,7 +75,7 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
             return DropTable();
         }
         const uint32_t records = m_riff.CountFrameRecords(true);
-        m_riff.ReadMarks(markBuffer, kMarkBufferBytes, markLength);
+        ReadMarks(markBuffer, markLength);
         m_riff.Close();
         if (format.HeadLayer() != kHeadLayer3)
             return DropTable();
@@ -83,7 +97,7 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
     if (m_riff.OpenForm(path, kMpeg, nullptr, 0)) {
         m_form = StreamForm::RiffMpeg;
         m_riff.CountFrameRecords(true);
-        m_riff.ReadMarks(markBuffer, kMarkBufferBytes, markLength);
+        ReadMarks(markBuffer, markLength);
         m_riff.Close();
     }
     // Parsed from byte 0, RIFF headers and all: the header search steps
@@ -106,6 +120,12 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
     return true;
 }
 
+void CMpegStream::ReadMarks(void* markBuffer, uint32_t& markLength)
+{
+    const bool whole = m_riff.ReadMarks(markBuffer, kMarkBufferBytes, markLength);
+    m_marksCut = !whole && markLength == kMarkBufferBytes;
+}
+
 // A table nobody took a reference to would never be freed: the stream keeps
 // it until the scan has handed its frames out.
 bool CMpegStream::DropTable()
@@ -124,29 +144,52 @@ void CMpegStream::HandOverTable()
     m_tableOwned = false;
 }
 
+// The table is handed over before OnScanEnd, which may let go of every
+// frame (and so of the table) when the scan was cut short.
 void CMpegStream::Scan()
 {
     if (m_recordsPending)
         ScanRecords();
     else
         ScanParsed();
-    Close();
     HandOverTable();
+    OnScanEnd();
+    Close();
 }
 
+// Every record is checked against the file: one that gives no Layer III
+// format is not taken, so a run of zero bytes makes no frames; one that
+// places its frame outside the data is taken (its frame is missing) and
+// counted.
 void CMpegStream::ScanRecords()
 {
     const uint32_t n = m_riff.CountFrameRecords(false);
+    const uint64_t dataStart = m_riff.DataStart() * 8;
+    uint32_t unusable = 0;
+    m_table->SetIndexed(true);
     for (uint32_t i = 1; i <= n; ++i) {
         FrameInfo record;
-        if (!m_riff.ReadFrameRecord(record))
-            continue;
+        if (!m_riff.ReadFrameRecord(record)) {
+            // The records lie inside the file as it was when opened.
+            m_cutShort = true;
+            break;
+        }
+        FrameHeader header;
+        if (!HeaderOfRecord(record, header)) {
+            ++m_indexFaults;
+            if (++unusable < kMaxUnusableRecords)
+                continue;
+            m_indexFaults += n - i;
+            break;
+        }
+        unusable = 0;
+        if (record.position < dataStart || record.position >= m_fileSizeBits)
+            ++m_indexFaults;
         m_table->AppendFrame(record);
         OnFrame(m_table, i, record.level, record.position, record.sampleRate, record.mode, record.bitrate,
                 record.durationMs, record.timeMs);
     }
     m_riff.Close();
-    OnScanEnd();
 }
 
 void CMpegStream::ScanParsed()
@@ -155,7 +198,7 @@ void CMpegStream::ScanParsed()
         const int r = ParseFrame(m_parser);
         if (r == PARSE_NEED_INPUT) {
             if (!ReadInput(m_parser, m_file.get())) {
-                OnScanEnd();
+                m_cutShort = m_parser->endOfInput && m_parser->bufferedEnd / 8 < m_fileSizeBits / 8;
                 break;
             }
         } else if (r == PARSE_FRAME_READY) {

@@ -13,7 +13,11 @@
 
 struct MpegParser;
 
-constexpr uint32_t kMarkBufferBytes = 10800;   // 100 marker records of 108 bytes
+// The most markers a file gives: a "mark" chunk with more is read in part,
+// and a document holds no more, so that every file saved opens again with
+// all of its markers.
+constexpr uint32_t kMaxMarkers = 1000;
+constexpr uint32_t kMarkBufferBytes = kMaxMarkers * 108;
 constexpr uint32_t kDefaultInputRing = 32000;
 
 enum class StreamForm { Plain, RiffWave, RiffMpeg };
@@ -36,6 +40,15 @@ public:
     StreamForm GetForm() const { return m_form; }
     // Bit position the scan has reached (for progress).
     uint64_t GetScanPosition() const;
+    // The file ended, or could not be read, before the size it had when it
+    // was opened: what the scan reported is not the whole file.
+    bool ScanCutShort() const { return m_cutShort; }
+    // Frame-index records that describe no frame of the file: a format no
+    // Layer III frame has (such records are not taken) or a position
+    // outside the data (taken; saving writes them as silent frames).
+    uint64_t GetIndexFaults() const { return m_indexFaults; }
+    // The "mark" chunk held more than kMaxMarkers records.
+    bool MarksCut() const { return m_marksCut; }
 
 protected:
     // One call per reported frame, after its record was appended.
@@ -50,6 +63,7 @@ protected:
 private:
     bool DropTable();
     void HandOverTable();
+    void ReadMarks(void* markBuffer, uint32_t& markLength);
     void ScanRecords();
     void ScanParsed();
     void ReportParsedFrame();
@@ -64,4 +78,7 @@ private:
     uint64_t m_fileSizeBits = 0;
     bool m_recordsPending = false;
     StreamForm m_form = StreamForm::Plain;
+    bool m_cutShort = false;
+    uint64_t m_indexFaults = 0;
+    bool m_marksCut = false;
 };

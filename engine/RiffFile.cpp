@@ -126,6 +126,14 @@ bool CRiffFile::ReadFrameRecord(FrameInfo& record)
     return true;
 }
 
+uint64_t CRiffFile::DataStart()
+{
+    if (!m_file || !FindChunk(kData))
+        return m_formDataStart;
+    LeaveChunk();
+    return m_chunk.dataOffset;
+}
+
 bool CRiffFile::ReadMarks(void* buffer, uint32_t capacity, uint32_t& length)
 {
     length = 0;

@@ -63,6 +63,9 @@ public:
     // more than `capacity` bytes or runs past the end of the form.
     bool ReadChunk(FourCC id, std::vector<uint8_t>& body, uint64_t capacity);
     uint32_t RecordSize() const { return m_recordSize; }
+    // Byte offset of the "data" chunk's body, or of the first sub-chunk
+    // when there is none. Frame records are read on from where they were.
+    uint64_t DataStart();
     bool IsOpen() const { return m_file != nullptr; }
 
     // Writing. Chunks are written one after the other; the "data" chunk's

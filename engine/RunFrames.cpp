@@ -9,19 +9,39 @@ uint64_t PreRollStart(const CFrameTable& table, uint32_t sourceFrame)
 {
     const uint64_t from = table.GetPosition(sourceFrame);
     uint32_t k = sourceFrame;
-    // Only back over records that rise towards `from`: a damaged record
-    // further back may point anywhere, past the end of the file too.
-    while (k > 0 && from - table.GetPosition(k) < kPreRollBytes * 8 &&
-           table.GetPosition(k - 1) < table.GetPosition(k))
+    // Only back over records that rise towards `from`, and no further than
+    // kPreRollBytes: a damaged record further back may point anywhere.
+    while (k > 0 && table.GetPosition(k - 1) < table.GetPosition(k) &&
+           from - table.GetPosition(k - 1) <= kPreRollBytes * 8)
         --k;
     return table.GetPosition(k) / 8;
 }
 
 namespace {
 
-// Parses on until a Layer III frame at or past `expected`.
-RunStep ParseUpTo(MpegParser* p, CInputFile& input, uint64_t expected, bool& ahead)
+// Whether the frame the parser holds is the one the record describes. A
+// scanned table recorded the frame's own level too; an index only gives the
+// format, and its level is the one the frame was written with.
+bool MatchesRecord(const MpegParser* p, const CFrameTable& table, const FrameInfo& r)
 {
+    if (p->sampleRate != r.sampleRate || p->mode != r.mode || p->bitrate != r.bitrate)
+        return false;
+    return table.IsIndexed() || FrameLevel(p->header, p->side) == r.level;
+}
+
+RunStep FoundFrame(const MpegParser* p, const CFrameTable& table, uint32_t index)
+{
+    if (MatchesRecord(p, table, table.Record(index)))
+        return RunStep::Frame;
+    // A scanned file cannot disagree with its own table unless its bytes
+    // changed; an index may simply be wrong about one frame.
+    return table.IsIndexed() ? RunStep::Missing : RunStep::Changed;
+}
+
+// Parses on until a Layer III frame at or past `expected`.
+RunStep ParseUpTo(MpegParser* p, CInputFile& input, const CFrameTable& table, uint32_t index, RunWalk& walk)
+{
+    const uint64_t expected = table.GetPosition(index);
     for (;;) {
         const int r = ParseFrame(p);
         if (r == PARSE_NEED_INPUT) {
@@ -32,39 +52,60 @@ RunStep ParseUpTo(MpegParser* p, CInputFile& input, uint64_t expected, bool& ahe
         }
         if (r != PARSE_FRAME_READY || p->header.layer != LAYER_III || p->framePosition < expected)
             continue;
-        ahead = p->framePosition > expected;
-        return ahead ? RunStep::Missing : RunStep::Frame;
+        walk.holding = p->framePosition > expected;
+        return walk.holding ? RunStep::Missing : FoundFrame(p, table, index);
     }
+}
+
+// A record beyond the next one, where the next one goes on from the one
+// before: it points too far, and walking there would pass the frames of
+// the records after it.
+bool PointsTooFar(const CFrameTable& table, uint32_t index)
+{
+    if (index + 1 >= table.Count())
+        return false;
+    const uint64_t next = table.GetPosition(index + 1);
+    return next < table.GetPosition(index) && (index == 0 || next > table.GetPosition(index - 1));
 }
 
 } // namespace
 
-RunStep ParseRunFrame(MpegParser* p, CInputFile& input, const CFrameTable& table, uint32_t index, bool& ahead)
+RunStep ParseRunFrame(MpegParser* p, CInputFile& input, const CFrameTable& table, uint32_t index, RunWalk& walk)
 {
     const uint64_t expected = table.GetPosition(index);
-    if (ahead && p->framePosition == expected) {
-        ahead = false;
-        return RunStep::Frame;
-    }
     // Past the end of the input no frame can start; the parser keeps its
     // place (and the frame it holds) for the records after this one.
-    if (expected / 8 >= input.Size())
+    if (expected / 8 >= input.Size() || PointsTooFar(table, index))
         return RunStep::Missing;
-    // The parser has gone past the position (the record before pointed
-    // further on, or this one points back into a frame already read):
-    // read again from a little before it.
-    const uint64_t reached = ahead ? p->framePosition : p->streamPosition;
-    if (reached > expected)
-        Reseek(p, &input, PreRollStart(table, index));
-    ahead = false;
+    if (walk.holding) {
+        if (p->framePosition == expected) {
+            walk.holding = false;
+            return FoundFrame(p, table, index);
+        }
+        // Searched already: nothing begins between the last place and
+        // the frame held.
+        if (expected < p->framePosition)
+            return RunStep::Missing;
+        walk.holding = false;
+    } else if (walk.searched && expected < p->streamPosition) {
+        // Inside a frame already read or bytes already searched: going
+        // back for every such record would read the damage over and over.
+        return RunStep::Missing;
+    }
+    // Reading starts where the first record searched for wants it (the
+    // run's own first record may have been a damaged one); after that it
+    // only skips ahead, over more than a pre-roll's bytes, which a damaged
+    // stretch between two good records would otherwise cost.
+    const uint64_t preRoll = PreRollStart(table, index) * 8;
+    if (walk.searched ? preRoll > p->streamPosition + kPreRollBytes * 8 : preRoll != p->streamPosition)
+        Reseek(p, &input, preRoll / 8);
+    walk.searched = true;
     // The run's first record may itself be the damaged one, and its bound
     // would then hold back every frame before it.
     if (p->rangeFrom > expected)
         SetRunBounds(p, expected, p->rangeTo);
-    return ParseUpTo(p, input, expected, ahead);
+    return ParseUpTo(p, input, table, index, walk);
 }
-
-namespace {
 
 // The Layer III header whose sample rate, bit rate and mode a record gives.
 bool HeaderOfRecord(const FrameInfo& r, FrameHeader& h)
@@ -92,8 +133,6 @@ bool HeaderOfRecord(const FrameInfo& r, FrameHeader& h)
     }
     return false;
 }
-
-} // namespace
 
 bool MakeSilentInput(const FrameInfo& record, const MpegParser* p, uint8_t* frame, uint32_t tag, RepackInput& in)
 {

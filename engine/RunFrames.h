@@ -26,19 +26,32 @@ uint64_t PreRollStart(const CFrameTable& table, uint32_t sourceFrame);
 enum class RunStep {
     Frame,    // the parser holds the frame the record places
     Missing,  // no frame starts where the record says: a silent frame takes its place
+    Changed,  // a frame starts there, but not the one the file held when it was scanned
     Failed,   // the source ended before its size: it cannot be read or has shrunk
+};
+
+// What one run's walk carries from one record to the next; a fresh one at
+// the start of every run.
+struct RunWalk {
+    // The parser holds a frame it found beyond the position it looked for.
+    bool holding = false;
+    // A record was searched for: the parser stands behind what it read.
+    bool searched = false;
 };
 
 // Parses on to the Layer III frame that record `index` of `table` places.
 // The parser is in re-packing mode, so the frames before the run's first
 // frame only feed the reservoir. A damaged index may name a position inside
-// a frame, past the data, or behind where the parser stands; such a record
-// is Missing, and the frames of the records after it are still found.
-// `ahead` carries, from one call to the next of the same run, that the
-// parser holds a frame it found beyond the position it looked for (false
-// at the start of every run).
+// a frame, past the data, behind where the parser stands or far beyond the
+// record after it; such a record is Missing, and the frames of the records
+// after it are still found. The parser only ever moves forward within a
+// run, so a run costs one walk over its bytes whatever the index says.
 RunStep ParseRunFrame(MpegParser* parser, CInputFile& input, const CFrameTable& table, uint32_t index,
-                      bool& ahead);
+                      RunWalk& walk);
+
+// The Layer III header whose sample rate, bit rate and mode a record
+// gives; false when no Layer III frame has them.
+bool HeaderOfRecord(const FrameInfo& record, FrameHeader& header);
 
 // A frame in place of one the index names but the source lacks: the
 // format of its record (or, where the record names none, of the frame the

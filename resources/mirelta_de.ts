@@ -73,13 +73,15 @@
        mirelta -p FILE            print FILE and end
        mirelta -pt FILE PRINTER   print FILE on PRINTER and end
        mirelta -Unregister        remove the settings profile and end
+       mirelta --version          print the version and end
 Opens MPEG Layer 3 audio files (.mp3, .l3, .wav, .rif). When the editor
 already runs for this user, the files open in its window.
 </source>
             <translation>Aufruf: mirelta [DATEI...]
-        mirelta -p DATEI             DATEI drucken und beenden
-        mirelta -pt DATEI DRUCKER    DATEI auf DRUCKER drucken und beenden
-        mirelta -Unregister          das Einstellungsprofil entfernen und beenden
+        mirelta -p DATEI            DATEI drucken und beenden
+        mirelta -pt DATEI DRUCKER   DATEI auf DRUCKER drucken und beenden
+        mirelta -Unregister         das Einstellungsprofil entfernen und beenden
+        mirelta --version           die Version ausgeben und beenden
 Öffnet MPEG-Layer-3-Audiodateien (.mp3, .l3, .wav, .rif). Läuft der Editor
 für diesen Benutzer schon, öffnen sich die Dateien in seinem Fenster.
 </translation>
@@ -960,6 +962,46 @@ kann nicht geöffnet werden!</translation>
             <translation>RIFF-Bitstrom</translation>
         </message>
         <message>
+            <source>%1
+ended before its end while it was read: it has changed or cannot be read. Nothing of it was loaded.</source>
+            <translation>%1
+endete beim Lesen vor seinem Ende: Die Datei wurde verändert oder ist nicht lesbar. Nichts davon wurde geladen.</translation>
+        </message>
+        <message>
+            <source>%1
+has a damaged frame index: frames it names that the file does not hold are silent.</source>
+            <translation>%1
+hat einen beschädigten Frame-Index: Frames, die er nennt, die aber nicht in der Datei stehen, sind stumm.</translation>
+        </message>
+        <message>
+            <source>%1
+holds more markers than the 1000 that were read.</source>
+            <translation>%1
+enthält mehr Marker als die 1000, die gelesen wurden.</translation>
+        </message>
+        <message>
+            <source>%1
+has markers beyond its last frame; they were dropped.</source>
+            <translation>%1
+hat Marker hinter dem letzten Frame; sie wurden verworfen.</translation>
+        </message>
+        <message>
+            <source>%1
+was saved, but some of its frames are silent: their data was not in the source file.</source>
+            <translation>%1
+wurde gespeichert, aber einige Frames sind stumm: Ihre Daten standen nicht in der Quelldatei.</translation>
+        </message>
+        <message>
+            <source>A file holds at most 1000 markers.</source>
+            <translation>Eine Datei enthält höchstens 1000 Marker.</translation>
+        </message>
+        <message>
+            <source>%1
+was made by another program while saving; it was kept, and nothing was saved.</source>
+            <translation>%1
+wurde während des Speicherns von einem anderen Programm angelegt; sie bleibt, wie sie ist, und nichts wurde gespeichert.</translation>
+        </message>
+        <message>
             <source>No valid audio devices!</source>
             <translation>Keine gültigen Audiogeräte!</translation>
         </message>
@@ -1016,6 +1058,14 @@ Bitte prüfen Sie, ob Pfad und Dateiname stimmen.</translation>
         <message>
             <source>%1: the source file has changed or cannot be read</source>
             <translation>%1: Die Quelldatei wurde geändert oder kann nicht gelesen werden</translation>
+        </message>
+        <message>
+            <source>%1: the file has changed since it was opened</source>
+            <translation>%1: Die Datei wurde seit dem Öffnen verändert</translation>
+        </message>
+        <message>
+            <source>not a regular file; only regular files are replaced</source>
+            <translation>keine gewöhnliche Datei; nur gewöhnliche Dateien werden ersetzt</translation>
         </message>
     </context>
     <context>

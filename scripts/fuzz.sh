@@ -17,7 +17,7 @@ build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DMIRELTA_FUZZ=ON \
     -DMIRELTA_TESTS=OFF -DMIRELTA_BENCH=OFF >/dev/null
-cmake --build "$build" --target "$target"
+cmake --build "$build" --target "$target" mirelta-cli
 
 corpus="$build/corpus/$target"
 artifacts="$build/artifacts"
@@ -29,6 +29,30 @@ for seed in "$root"/tests/fixtures/*.mp3 "$root"/tests/fixtures/*.mp2 "$root"/te
     cp -n "$seed" "$corpus/" 2>/dev/null || true
 done
 
+# The save target also starts from RIFF files with frame index and markers,
+# made from the plain fixtures by the tool; its inputs end in the 4 bytes
+# that choose the edit.
+if [[ "$target" == fuzz_save ]]; then
+    for fixture in "$root"/tests/fixtures/*.mp3; do
+        seed="$corpus/indexed-$(basename "$fixture" .mp3).wav"
+        [[ -e "$seed" ]] && continue
+        if "$build/cli/mirelta-cli" edit "$fixture" --marker 1 --marker 2:cue-in --riff --force \
+                -o "$seed" >/dev/null 2>&1; then
+            printf '\x02\x01\x03\x00' >>"$seed"
+        else
+            rm -f "$seed"
+        fi
+    done
+fi
+
+# A slow or memory-hungry input is a finding: an input takes milliseconds
+# (a save a few), so seconds mean a runaway; the limits leave room for the
+# sanitizers' own memory.
+case "$target" in
+    fuzz_save) limits=(-timeout=5 -rss_limit_mb=1024) ;;
+    *) limits=(-timeout=3 -rss_limit_mb=768) ;;
+esac
+
 dict=()
 [[ -f "$root/fuzz/mpeg.dict" ]] && dict=(-dict="$root/fuzz/mpeg.dict")
 
@@ -37,6 +61,6 @@ dict=()
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
 exec "$build/fuzz/$target" "${dict[@]}" \
-    -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -max_len=65536 "${limits[@]}" \
     -artifact_prefix="$artifacts/" -print_final_stats=1 ${FUZZ_FLAGS:-} \
     "$corpus"

@@ -20,6 +20,11 @@ packages=(
     mp3val mpg123 ffmpeg hyperfine lame sox twolame mp3splt
     # benchmarks: peak memory through /usr/bin/time
     time
+    # installing and packaging (scripts/package.sh) and their checks: manual pages
+    # from text, validators of desktop entry and AppStream data, an SVG renderer,
+    # the Debian package tools and lintian
+    scdoc man-db groff-base desktop-file-utils appstream librsvg2-bin python3
+    dpkg-dev binutils lintian
 )
 
 missing=()

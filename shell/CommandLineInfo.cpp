@@ -13,6 +13,7 @@ void CCommandLineInfo::Parse(const QStringList& arguments)
     bool print = false;
     bool unregister = false;
     bool usage = false;
+    bool version = false;
     QStringList plain;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
@@ -39,6 +40,8 @@ void CCommandLineInfo::Parse(const QStringList& arguments)
             unregister = true;
         else if (name == QLatin1String("h") || name.compare(QLatin1String("help"), Qt::CaseInsensitive) == 0)
             usage = true;
+        else if (name.compare(QLatin1String("version"), Qt::CaseInsensitive) == 0)
+            version = true;
         else
             m_ignoredSwitches << arg;
     }
@@ -46,6 +49,8 @@ void CCommandLineInfo::Parse(const QStringList& arguments)
         return;
     if (usage) {
         m_shellCommand = ShowUsage;
+    } else if (version) {
+        m_shellCommand = ShowVersion;
     } else if (unregister) {
         m_shellCommand = AppUnregister;
     } else if (printTo) {
@@ -73,6 +78,7 @@ QString CCommandLineInfo::Usage()
                                        "       mirelta -p FILE            print FILE and end\n"
                                        "       mirelta -pt FILE PRINTER   print FILE on PRINTER and end\n"
                                        "       mirelta -Unregister        remove the settings profile and end\n"
+                                       "       mirelta --version          print the version and end\n"
                                        "Opens MPEG Layer 3 audio files (.mp3, .l3, .wav, .rif). When the editor\n"
                                        "already runs for this user, the files open in its window.\n");
 }

@@ -16,6 +16,7 @@ public:
         AppUnregister,  // -Unregister: remove the profile and end
         RegServer,      // -RegServer / -UnregServer as the last argument: nothing to register here; end
         ShowUsage,      // -h, --help
+        ShowVersion,    // --version
     };
 
     // Arguments without the program name.

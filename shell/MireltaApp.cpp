@@ -105,6 +105,10 @@ bool CMireltaApp::InitInstance(const QStringList& arguments, const QLocale& loca
         std::fputs(CCommandLineInfo::Usage().toLocal8Bit().constData(), stdout);
         return false;
     }
+    if (m_cmdInfo.m_shellCommand == CCommandLineInfo::ShowVersion) {
+        std::fputs("mirelta " MIRELTA_VERSION "\n", stdout);
+        return false;
+    }
     // Nothing to register on Linux; such a start only ends.
     if (m_cmdInfo.m_shellCommand == CCommandLineInfo::RegServer)
         return false;

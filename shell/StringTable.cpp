@@ -44,6 +44,27 @@ const Pattern kPatterns[] = {
     // language already).
     {QT_TRANSLATE_NOOP("Strings", "Cannot save %1:\n%2"), true},
     {QT_TRANSLATE_NOOP("Strings", "%1: the source file has changed or cannot be read"), false},
+    // Loading and saving: damaged or changed files, markers that did not fit.
+    {QT_TRANSLATE_NOOP("Strings", "%1: the file has changed since it was opened"), false},
+    {QT_TRANSLATE_NOOP("Strings", "not a regular file; only regular files are replaced"), false},
+    {QT_TRANSLATE_NOOP("Strings", "%1\nended before its end while it was read: it has changed or cannot be read. "
+                                 "Nothing of it was loaded."),
+     false},
+    {QT_TRANSLATE_NOOP("Strings",
+                      "%1\nhas a damaged frame index: frames it names that the file does not hold are silent."),
+     false},
+    {QT_TRANSLATE_NOOP("Strings", "%1\nholds more markers than the 1000 that were read."),
+     false},
+    {QT_TRANSLATE_NOOP("Strings", "%1\nhas markers beyond its last frame; they were dropped."),
+     false},
+    {QT_TRANSLATE_NOOP("Strings",
+                      "%1\nwas saved, but some of its frames are silent: their data was not in the source file."),
+     false},
+    {QT_TRANSLATE_NOOP("Strings", "A file holds at most 1000 markers."),
+     false},
+    {QT_TRANSLATE_NOOP("Strings",
+                      "%1\nwas made by another program while saving; it was kept, and nothing was saved."),
+     false},
 };
 
 // Splits `text` along the literal pieces of `pattern`; true with the

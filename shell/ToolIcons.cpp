@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "AppIconPicture.h"
 #include "CommandIds.h"
 #include "MireltaDoc.h"
 
@@ -391,22 +392,7 @@ QIcon CToolIcons::Icon(int id, const QSize& size)
 QIcon CToolIcons::AppIcon()
 {
     QIcon icon;
-    for (int side : {16, 32, 48, 64}) {
-        QPixmap pm(side, side);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(70, 140, 130));
-        p.drawRoundedRect(QRectF(0, 0, side, side), side * 0.18, side * 0.18);
-        const int bars = 6;
-        const double bw = side / (bars * 1.6);
-        for (int i = 0; i < bars; ++i) {
-            const double bh = side * (0.3 + 0.5 * std::fabs(std::sin(i * 1.3 + 0.4)));
-            p.fillRect(QRectF(side * 0.14 + i * bw * 1.5, side * 0.86 - bh, bw, bh), QColor(0, 255, 255));
-        }
-        p.end();
-        icon.addPixmap(pm);
-    }
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(CAppIconPicture::Image(side)));
     return icon;
 }

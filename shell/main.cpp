@@ -3,9 +3,12 @@
 
 #include "LeakCheckSystemLibraries.h"
 #include "MireltaApp.h"
+#include "TemporaryFiles.h"
 
 int main(int argc, char** argv)
 {
+    // A file being saved is removed when the editor is ended by a signal.
+    CTemporaryFiles::InstallSignalHandlers();
     QApplication qapp(argc, argv);
     int result = 0;
     {

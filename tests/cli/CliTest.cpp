@@ -491,11 +491,17 @@ std::vector<uint8_t> Syn1Records(const std::vector<Line>& lines)
     return out;
 }
 
+// Marker records at frames 0 to n-1, the rest of each record letters.
 std::vector<uint8_t> MarkRecords(size_t n)
 {
     std::vector<uint8_t> out(n * 108);
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<uint8_t>('A' + i % 26);
+    for (size_t k = 0; k < n; ++k) {
+        std::vector<uint8_t> position;
+        PutLe(position, k, 4);
+        std::copy(position.begin(), position.end(), out.begin() + static_cast<std::ptrdiff_t>(k * 108));
+    }
     return out;
 }
 
@@ -607,13 +613,17 @@ TEST(Cli, RiffFilesReportTheirFormAndMarkers)
         {"MPEG-1 flag", 0x10, 3, "1"},
         {"no MPEG-1 flag", 0x08, 0, "2"},
     };
+    // The records place the frames where they lie in the "data" chunk.
+    const uint64_t dataBody = 12 + 8 + 40 + 8 + records.size() * 24 + 8;
+    for (Line& l : records)
+        l.position += dataBody * 8;
     for (const WaveCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<uint8_t>> chunks = {Chunk("fmt ", MpegWaveFormat(80, 4, c.flags)),
                                                     Chunk("syn1", Syn1Records(records))};
+        chunks.push_back(Chunk("data", audio));
         if (c.marks)
             chunks.push_back(Chunk("mark", MarkRecords(c.marks)));
-        chunks.push_back(Chunk("data", audio));
         const std::string path = dir.File("wave.wav");
         WriteFile(path, Riff("WAVE", chunks));
 
@@ -685,6 +695,7 @@ TEST(Cli, ExitCodesAndMessages)
         {"no arguments", {}, 2, "", "Usage: mirelta-cli", false},
         {"--help", {"--help"}, 0, "Usage: mirelta-cli", "", true},
         {"-h", {"-h"}, 0, "frames", "", true},
+        {"--version", {"--version"}, 0, std::string("mirelta-cli ") + MIRELTA_VERSION + "\n", "", true},
         {"info --help", {"info", "--help"}, 0, "Usage: mirelta-cli info FILE", "", true},
         {"frames -h", {"frames", "-h"}, 0, "Usage: mirelta-cli frames FILE", "", true},
         {"help after the file", {"info", good, "--help"}, 0, "Usage: mirelta-cli info", "", true},
@@ -840,6 +851,7 @@ struct EditCase {
     std::string what;
     std::vector<std::string> args;   // the command and its arguments, without -o OUT
     uint64_t frames;
+    uint32_t silenced = 0;           // frames whose data the source lacks: a warning and status 3
 };
 
 // Frame counts of edited and joined files, as `info` reads them back and as
@@ -882,14 +894,26 @@ TEST(Cli, EditAndJoinWriteTheFramesAsked)
         {"MPEG-2.5", {"edit", mpeg25, "--paste", mpeg25 + ":0-9@37"}, 47},
         {"join two", {"join", kClean, kClean}, 82},
         {"join three, VBR between", {"join", kClean, vbr, kClean}, 115},
-        {"join files with a tag and with garbage", {"join", tagged, garbage}, 80},
+        // The garbage file's first frame takes its main data from the
+        // garbage in front of it: no data for it in the source.
+        {"join files with a tag and with garbage", {"join", tagged, garbage}, 80, 1},
         {"join MPEG-2", {"join", mpeg2, mpeg2, mpeg2}, 126},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const EditCase& c = cases[i];
         SCOPED_TRACE(c.what);
         const std::string out = dir.File("out-" + std::to_string(i) + ".mp3");
-        ExpectSilentSuccess(c.args, out);
+        if (c.silenced == 0) {
+            ExpectSilentSuccess(c.args, out);
+        } else {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"-o", out});
+            const RunResult r = RunCli(args);
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_EQ(r.err, "mirelta-cli join: warning: " + out + ": " + std::to_string(c.silenced) + " of " +
+                                 std::to_string(c.frames) + " frames were written silent: their data was not in "
+                                 "the source\n");
+        }
         ExpectFrames(out, c.frames);
     }
 
@@ -1300,9 +1324,8 @@ TEST(Cli, RiffOutputKeepsTheMarkers)
     const RunResult refused = RunCli({"edit", riff, "-o", plain});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_TRUE(refused.err.starts_with("marked.wav contains markers.\nIf you save in plain MPEG, they will be "
-                                        "lost!\nOk to continue?\n"))
-        << refused.err;
+    EXPECT_EQ(refused.err, "mirelta-cli edit: not saved: the document has 5 markers, which a plain stream cannot "
+                           "hold; --riff keeps them, --force drops them\n");
     EXPECT_FALSE(std::filesystem::exists(plain));
     ExpectSilentSuccess({"edit", riff, "--force"}, plain);
     EXPECT_EQ(InfoValue(Info(plain), "form"), "plain");
@@ -1520,13 +1543,18 @@ TEST(Cli, TaggedFilesOpenAgainWithEveryFrame)
         std::string what;
         std::vector<uint8_t> bytes;
         uint32_t frames;  // as opened: without the frame right behind the tag
+        // The first frame opened takes main data from the one before it,
+        // which is not a frame of the document: the first save writes it
+        // silent and says so.
+        bool firstSilenced;
     };
     const Case cases[] = {
         {"a stream without a header frame behind a tag",
-         Join({id3v2, ReadBytes(FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3"))}), 30},
+         Join({id3v2, ReadBytes(FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3"))}), 30, true},
         // The header frame needs a higher bit rate than the stream's 8 kbit/s.
-        {"an 8 kbit/s stream behind a tag", Join({id3v2, ReadBytes(FixturePath("mpeg25-l3-8000-mono-8k.mp3"))}), 36},
-        {"the encoder's tagged file, a header frame behind the tag", tagged, 40},
+        {"an 8 kbit/s stream behind a tag", Join({id3v2, ReadBytes(FixturePath("mpeg25-l3-8000-mono-8k.mp3"))}), 36,
+         true},
+        {"the encoder's tagged file, a header frame behind the tag", tagged, 40, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1542,7 +1570,15 @@ TEST(Cli, TaggedFilesOpenAgainWithEveryFrame)
             std::vector<std::string> args = {"edit", from};
             args.insert(args.end(), edits[round].begin(), edits[round].end());
             args.push_back("--force");
-            ExpectSilentSuccess(args, to);
+            if (round == 0 && c.firstSilenced) {
+                args.insert(args.end(), {"-o", to});
+                const RunResult r = RunCli(args);
+                EXPECT_EQ(r.exitCode, 3);
+                EXPECT_EQ(r.err, "mirelta-cli edit: warning: " + to + ": 1 of " + std::to_string(frames) +
+                                     " frames were written silent: their data was not in the source\n");
+            } else {
+                ExpectSilentSuccess(args, to);
+            }
             frames -= static_cast<uint32_t>(edits[round].empty() ? 0 : 2);
             EXPECT_EQ(InfoValue(Info(to), "frames"), std::to_string(frames));
             EXPECT_EQ(Id3v2Length(ReadBytes(to)), id3v2.size());
@@ -1798,8 +1834,8 @@ TEST(Cli, EditRefusalsAndErrors)
         {"OUT exists", {"edit", kClean, "--erase", "0-0", "-o", existing}, 1, existing + " already exists"},
         {"OUT exists, join", {"join", kClean, kClean, "-o", existing}, 1, existing + " already exists"},
         {"markers in a plain stream", {"edit", kClean, "--marker", "3", "-o", "OUT"}, 1,
-         "mpeg1-l3-44100-joint-128k.mp3 contains markers.\nIf you save in plain MPEG, they will be lost!\nOk to "
-         "continue?\n"},
+         "not saved: the document has 1 markers, which a plain stream cannot hold; --riff keeps them, --force "
+         "drops them"},
         {"nothing left", {"edit", kClean, "--erase", "0-40", "-o", "OUT"}, 1, "no frames are left"},
         {"nothing left, by time", {"edit", kClean, "--keep", "0-1", "--erase", "0s-0.030s", "-o", "OUT"}, 1,
          "no frames are left"},

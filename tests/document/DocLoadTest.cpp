@@ -106,14 +106,27 @@ TEST_F(Loading, MarkersComeFromTheMarkChunk)
     ASSERT_EQ(doc.GetFrameCount(), 2u);
     EXPECT_EQ(doc.GetEntry(1).Level(), 160);
 
+    // More markers than a document holds: the first 1000 are taken, and the
+    // user is told; so are markers beyond the last frame, which are dropped.
     std::vector<MarkerRecord> many;
-    for (int i = 0; i < 120; ++i)
-        many.push_back(Marker(static_cast<uint32_t>(i), MARKER_PLAIN, static_cast<int16_t>(i), "m"));
+    for (int i = 0; i < 1010; ++i)
+        many.push_back(Marker(static_cast<uint32_t>(i < 998 ? i % 2 : 5), MARKER_PLAIN, static_cast<int16_t>(i), "m"));
     CTempFile big("b.wav", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"syn1", syn1}, {"mark", MarkChunk(many)}}));
+    const size_t messagesBefore = services.messages.size();
     CTestDoc full(services, profile);
     ASSERT_TRUE(full.OnOpenDocument(big.Path()));
     full.Scan();
-    EXPECT_EQ(full.GetMarkerCount(), 100);
+    EXPECT_TRUE(full.MarksCut());
+    EXPECT_EQ(full.GetDroppedMarkers(), 2u);
+    EXPECT_EQ(full.GetMarkerCount(), 998);
+    // The records place no frame inside the file either (there is no data).
+    ASSERT_EQ(services.messages.size(), messagesBefore + 3);
+    EXPECT_EQ(services.messages[messagesBefore].text,
+              big.Path() + "\nhas markers beyond its last frame; they were dropped.");
+    EXPECT_EQ(services.messages[messagesBefore + 1].text,
+              big.Path() + "\nhas a damaged frame index: frames it names that the file does not hold are silent.");
+    EXPECT_EQ(services.messages[messagesBefore + 2].text,
+              big.Path() + "\nholds more markers than the 1000 that were read.");
 }
 
 TEST_F(Loading, FilesOfMoreThan2To31BitsReportScaledProgress)

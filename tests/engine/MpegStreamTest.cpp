@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
 
 #include "MpegStream.h"
 #include "RiffBuilder.h"
@@ -255,6 +258,61 @@ TEST(MpegStream, WaveFilesThatDoNotOpen)
     EXPECT_FALSE(OpenAndScan(s, "/nonexistent/file.mp3").opened);
 }
 
+// Only regular files are opened: a device never ends and a FIFO nobody
+// writes to would block the open; both are refused before anything is read.
+TEST(MpegStream, SpecialFilesAreRefusedBeforeReading)
+{
+    CTempFile fifo("fifo.mp3", {});
+    std::remove(fifo.Path().c_str());
+    ASSERT_EQ(mkfifo(fifo.Path().c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/urandom"), fifo.Path()}) {
+        SCOPED_TRACE(path);
+        CRecordingStream s;
+        EXPECT_FALSE(OpenAndScan(s, path).opened);
+        EXPECT_EQ(errno, EINVAL);
+    }
+}
+
+// Index records are checked against the file: one that gives no Layer III
+// format (all zero, say) is no frame; one that places its frame outside the
+// data is a frame whose data is missing; both count as damage.
+TEST(MpegStream, IndexRecordsAreCheckedAgainstTheFile)
+{
+    const FrameInfo good{0, 44100, 26, 100, 1, 128, 26};
+    auto at = [](FrameInfo r, uint64_t byte) {
+        r.position = byte * 8;
+        return r;
+    };
+    const std::vector<FrameInfo> records = {
+        at(good, 200),                        // inside the data
+        FrameInfo{},                          // all zero: no format
+        FrameInfo{200 * 8, 44100, 26, 100, 4, 128, 26},  // mode 4
+        FrameInfo{200 * 8, 44100, 26, 100, 1, 127, 26},  // no such bit rate
+        FrameInfo{200 * 8, 44000, 26, 100, 1, 128, 26},  // no such rate
+        at(good, 4),                          // in the RIFF header
+        at(good, 1 << 20),                    // past the end
+    };
+    const auto file = BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"syn1", Syn1Records(records)},
+                                         {"data", std::vector<uint8_t>(300, 0)}});
+    CTempFile riff("checked.wav", file);
+    CRecordingStream s;
+    ASSERT_TRUE(OpenAndScan(s, riff.Path()).opened);
+    ASSERT_EQ(s.frames.size(), 3u);
+    EXPECT_EQ(s.frames[1].info.position, 4u * 8);
+    EXPECT_EQ(s.GetIndexFaults(), 6u);
+    EXPECT_FALSE(s.ScanCutShort());
+
+    // A long run of records without a format ends the index: a sparse file
+    // claiming millions of them is not read to its end.
+    std::vector<FrameInfo> zeros(5000);
+    zeros.push_back(at(good, 200));
+    CTempFile sparse("zeros.wav", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"syn1", Syn1Records(zeros)}}));
+    CRecordingStream z;
+    ASSERT_TRUE(OpenAndScan(z, sparse.Path()).opened);
+    EXPECT_TRUE(z.frames.empty());
+    EXPECT_EQ(z.GetIndexFaults(), 5001u);
+}
+
 TEST(MpegStream, MarksFollowTheRecordsOnly)
 {
     // The "mark" chunk is searched behind the frame records: in front of
@@ -267,8 +325,10 @@ TEST(MpegStream, MarksFollowTheRecordsOnly)
     EXPECT_TRUE(r.opened);
     EXPECT_TRUE(r.marks.empty());
 
-    // More than 100 records: the first 10800 bytes are delivered.
-    std::vector<uint8_t> many(120 * 108);
+    // More than 1000 records: the first 108000 bytes are delivered, and the
+    // stream says that there was more.
+    EXPECT_FALSE(s.MarksCut());
+    std::vector<uint8_t> many(1020 * 108);
     for (size_t i = 0; i < many.size(); ++i)
         many[i] = static_cast<uint8_t>(i);
     CTempFile big("m.wav", BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"syn1", syn1}, {"mark", many}}));
@@ -276,6 +336,7 @@ TEST(MpegStream, MarksFollowTheRecordsOnly)
     const auto rb = OpenAndScan(t, big.Path());
     ASSERT_EQ(rb.marks.size(), kMarkBufferBytes);
     EXPECT_TRUE(std::equal(rb.marks.begin(), rb.marks.end(), many.begin()));
+    EXPECT_TRUE(t.MarksCut());
 }
 
 TEST(MpegStream, RiffMpegIsParsedAndKeepsItsMarks)

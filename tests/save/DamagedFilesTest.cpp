@@ -737,4 +737,96 @@ TEST(DamagedFiles, SourceCutShortAfterOpeningFailsTheSave)
     EXPECT_EQ(s.services.messages[0].icon, MessageIcon::Error);
 }
 
+// A file that shrinks between its opening and the end of the scan is not
+// taken for a shorter file: the load says so and keeps nothing, plain or
+// RIFF. The files are longer than what is read ahead when they are opened
+// (256 KiB), the RIFF file's frame records alone too.
+TEST(DamagedFiles, SourceCutShortWhileLoadingLoadsNothing)
+{
+    CTempDir dir;
+    std::vector<uint8_t> plain;
+    for (int i = 0; i < 120; ++i)
+        plain.insert(plain.end(), Fixture(kBusy128).bytes.begin(), Fixture(kBusy128).bytes.end());
+    const std::string plainPath = dir / "plain.mp3";
+    const std::string riffPath = dir / "indexed.wav";
+    WriteFile(plainPath, plain);
+    {
+        Session s;
+        auto [doc, opened] = s.Open(plainPath);
+        ASSERT_TRUE(opened);
+        ASSERT_GT(doc->GetFrameCount() * kSyn1RecordBytes, 300'000u);
+        ASSERT_TRUE(doc->SaveDocument(riffPath, OutputKind::RiffBitstream, false));
+    }
+    const std::vector<uint8_t> riff = ReadBytes(riffPath);
+    // The RIFF file is cut inside its frame records.
+    const std::pair<std::string, std::pair<std::vector<uint8_t>, size_t>> files[] = {
+        {plainPath, {plain, plain.size() / 2}},
+        {riffPath, {riff, 290'000}},
+    };
+    for (const auto& [path, file] : files) {
+        SCOPED_TRACE(path);
+        Session s;
+        WriteFile(path, file.first);
+        auto doc = std::make_unique<CPlayDoc>(s.services, s.profile, s.output);
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(file.second)), 0);
+        doc->Scan();
+        EXPECT_TRUE(doc->ScanCutShort());
+        EXPECT_FALSE(doc->HasFrames());
+        ASSERT_EQ(s.services.messages.size(), 1u);
+        EXPECT_EQ(s.services.messages[0].text, path + "\nended before its end while it was read: it has changed "
+                                                      "or cannot be read. Nothing of it was loaded.");
+        EXPECT_FALSE(doc->SaveDocument(dir / "saved.mp3", OutputKind::RawBitstream, false));
+    }
+}
+
+// A source overwritten in place after it was scanned, with frames of
+// another bit rate and other levels at the same places: the save notices
+// that the frames are not the ones it recorded and fails, naming the cause.
+TEST(DamagedFiles, SourceOverwrittenInPlaceFailsTheSave)
+{
+    Session s;
+    CTempDir dir;
+    const std::string path = dir / "source.mp3";
+    const std::vector<uint8_t> before = Fixture(kBusy128).bytes;
+    WriteFile(path, before);
+    auto [doc, opened] = s.Open(path);
+    ASSERT_TRUE(opened);
+    std::vector<uint8_t> other = Fixture(kCbr128).bytes;
+    while (other.size() < before.size())
+        other.insert(other.end(), Fixture(kCbr128).bytes.begin(), Fixture(kCbr128).bytes.end());
+    other.resize(before.size());
+    WriteFile(path, other);  // same inode, same size, other frames
+    const std::string saved = dir / "saved.mp3";
+    EXPECT_FALSE(doc->SaveDocument(saved, OutputKind::RawBitstream, false));
+    EXPECT_NE(doc->GetLastWriteReport().error.find("has changed since it was opened"), std::string::npos)
+        << doc->GetLastWriteReport().error;
+    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"source.mp3"}) << "no temporary file left";
+}
+
+// Not allowed to replace: a file that is at the target by the time the
+// save is complete stays as it is, and the window says what happened.
+TEST(DamagedFiles, TargetThatAppearsDuringTheSaveIsKept)
+{
+    Session s;
+    CTempDir dir;
+    const std::string path = dir / "source.mp3";
+    WriteFile(path, Fixture(kCbr128).bytes);
+    auto [doc, opened] = s.Open(path);
+    ASSERT_TRUE(opened);
+    const std::string target = dir / "target.mp3";
+    WriteFile(target, {1, 2, 3});
+    EXPECT_FALSE(doc->SaveDocument(target, OutputKind::RawBitstream, false, false));
+    EXPECT_TRUE(doc->GetLastWriteReport().targetExists);
+    EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{1, 2, 3}));
+    ASSERT_EQ(s.services.messages.size(), 1u);
+    EXPECT_EQ(s.services.messages[0].text,
+              target + "\nwas made by another program while saving; it was kept, and nothing was saved.");
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"source.mp3", "target.mp3"}));
+    // Allowed to replace, the same save goes through.
+    EXPECT_TRUE(doc->SaveDocument(target, OutputKind::RawBitstream, false, true));
+    EXPECT_EQ(ReadBytes(target).size(), Fixture(kCbr128).bytes.size());
+}
+
 } // namespace

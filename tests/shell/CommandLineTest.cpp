@@ -32,6 +32,8 @@ TEST(CommandLine, FilesAndSwitches)
         {{"-dde", "a.mp3"}, C::FileOpen, {"a.mp3"}, {}},
         {{"-Embedding"}, C::FileNothing, {}, {}},
         {{"--help"}, C::ShowUsage, {}, {}},
+        {{"--version"}, C::ShowVersion, {}, {}},
+        {{"a.mp3", "-Version"}, C::ShowVersion, {}, {}},
     };
     for (const auto& c : cases) {
         CCommandLineInfo info;

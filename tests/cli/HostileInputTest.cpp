@@ -1,0 +1,593 @@
+// mirelta-cli against hostile inputs and targets, each run as a separate
+// process: files whose frame index points into zeros or claims millions of
+// records, more markers than a file may hold, devices and FIFOs as input and
+// as output, read-only targets and a restrictive umask under an ordinary
+// user, names as long as a name may be, races for the same new name, and
+// signals in the middle of a save. Every case has its exit code, a part of
+// its message, and bounds on the child's CPU time and memory (from wait4's
+// rusage) that only a runaway breaks.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+#include "TestUtil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCli = MIRELTA_CLI;
+const std::string kClean = FixturePath("mpeg1-l3-44100-joint-128k.mp3");
+constexpr uint32_t kCleanFrames = 41;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryBoundKb = 1200 * 1024;  // the sanitizer's shadow memory comes on top
+constexpr double kCpuBoundSeconds = 90;
+#else
+constexpr long kMemoryBoundKb = 300 * 1024;
+constexpr double kCpuBoundSeconds = 30;
+#endif
+
+struct ChildRun {
+    int exitCode = -1;     // 128 + signal number after a signal
+    std::string out, err;
+    double cpuSeconds = 0;
+    long maxRssKb = 0;
+};
+
+struct ChildSetup {
+    bool asNobody = false;          // setgid/setuid to 65534 before exec
+    mode_t umask = 022;
+    // Called in the parent while the child runs, with its pid; the child
+    // is reaped afterwards.
+    std::function<void(pid_t)> whileRunning;
+};
+
+std::string Drain(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+
+// Runs the tool with stdout and stderr going to files (no pipe to drain
+// while a signal is timed), and measures it with wait4.
+ChildRun RunCli(const std::vector<std::string>& args, const std::string& scratch, const ChildSetup& setup = {})
+{
+    ChildRun run;
+    const std::string outPath = scratch + ".out", errPath = scratch + ".err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        umask(setup.umask);
+        if (setup.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(125);
+        std::vector<char*> argv{const_cast<char*>(kCli.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(kCli.c_str(), argv.data());
+        _exit(127);
+    }
+    if (pid < 0)
+        return run;
+    if (setup.whileRunning)
+        setup.whileRunning(pid);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.maxRssKb = usage.ru_maxrss;
+    const int out = open(outPath.c_str(), O_RDONLY), err = open(errPath.c_str(), O_RDONLY);
+    run.out = Drain(out);
+    run.err = Drain(err);
+    close(out);
+    close(err);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    return run;
+}
+
+// ---- files built here -----------------------------------------------------------
+
+void PutLe(std::vector<uint8_t>& out, uint64_t value, unsigned bytes)
+{
+    for (unsigned i = 0; i < bytes; ++i, value >>= 8)
+        out.push_back(static_cast<uint8_t>(value));
+}
+
+void PutChunkHeader(std::vector<uint8_t>& out, const char* id, uint64_t size)
+{
+    out.insert(out.end(), id, id + 4);
+    PutLe(out, size, 4);
+}
+
+std::vector<uint8_t> MpegFormat()
+{
+    std::vector<uint8_t> f;
+    PutLe(f, 80, 2);       // format tag: MPEG
+    PutLe(f, 2, 2);        // channels
+    PutLe(f, 44100, 4);
+    PutLe(f, 16000, 4);
+    PutLe(f, 1, 2);
+    PutLe(f, 0, 2);
+    PutLe(f, 22, 2);
+    PutLe(f, 4, 2);        // Layer III
+    PutLe(f, 128000, 4);
+    PutLe(f, 2, 2);
+    PutLe(f, 0, 2);
+    PutLe(f, 1, 2);
+    PutLe(f, 0x10, 2);     // MPEG-1
+    PutLe(f, 0, 8);
+    return f;
+}
+
+// A "syn1" record of a 128 kbit/s joint-stereo 44.1 kHz frame at `byte`.
+void PutRecord(std::vector<uint8_t>& out, uint64_t byte, uint32_t index)
+{
+    PutLe(out, byte * 8, 8);
+    PutLe(out, 100, 2);            // level
+    PutLe(out, 44100, 4);
+    PutLe(out, 1, 2);              // joint stereo
+    PutLe(out, 128, 2);
+    PutLe(out, 26, 2);
+    PutLe(out, (index + 1) * 26, 4);
+}
+
+// The clean fixture's frames in a RIFF WAVE file, indexed, followed in the
+// "data" chunk by `zeros` zero bytes into which `zeroRecords` more records
+// point, 24 bytes apart: an index whose frames were overwritten.
+std::vector<uint8_t> RiffWithRecordsIntoZeros(uint64_t zeros, uint32_t zeroRecords)
+{
+    const std::vector<uint8_t> audio = ReadBytes(kClean);
+    const std::vector<WalkedFrame> frames = Walk(audio);
+    const uint64_t records = frames.size() + zeroRecords;
+    const uint64_t dataBody = 12 + 8 + 40 + 8 + records * 24 + 8;
+    std::vector<uint8_t> syn1;
+    for (size_t i = 0; i < frames.size(); ++i)
+        PutRecord(syn1, dataBody + frames[i].position / 8, static_cast<uint32_t>(i));
+    for (uint32_t i = 0; i < zeroRecords; ++i)
+        PutRecord(syn1, dataBody + audio.size() + 24ull * i % zeros, static_cast<uint32_t>(frames.size() + i));
+    std::vector<uint8_t> file;
+    const uint64_t dataSize = audio.size() + zeros;
+    file.insert(file.end(), {'R', 'I', 'F', 'F'});
+    PutLe(file, 4 + 8 + 40 + 8 + syn1.size() + 8 + dataSize, 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E'});
+    PutChunkHeader(file, "fmt ", 40);
+    const auto format = MpegFormat();
+    file.insert(file.end(), format.begin(), format.end());
+    PutChunkHeader(file, "syn1", syn1.size());
+    file.insert(file.end(), syn1.begin(), syn1.end());
+    PutChunkHeader(file, "data", dataSize);
+    EXPECT_EQ(file.size(), dataBody);
+    file.insert(file.end(), audio.begin(), audio.end());
+    file.resize(file.size() + zeros, 0);
+    return file;
+}
+
+// A few real bytes: the headers of a "syn1" chunk that claims `claimed`
+// bytes of records; the file is then made `fileSize` long with a hole, so
+// that the records read as zeros.
+std::vector<uint8_t> SparseIndexHead(uint64_t claimed)
+{
+    std::vector<uint8_t> file;
+    file.insert(file.end(), {'R', 'I', 'F', 'F'});
+    PutLe(file, 0xFFFFFFFF, 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E'});
+    PutChunkHeader(file, "fmt ", 40);
+    const auto format = MpegFormat();
+    file.insert(file.end(), format.begin(), format.end());
+    PutChunkHeader(file, "syn1", claimed);
+    return file;
+}
+
+// The clean fixture as RIFF with `markers` marker records at frames
+// 0, 1, ... (wrapping at the frame count, plus `beyond` more past the end).
+std::vector<uint8_t> RiffWithMarkers(uint32_t markers, uint32_t beyond)
+{
+    std::vector<uint8_t> file = RiffWithRecordsIntoZeros(0, 0);
+    // Append a "mark" chunk behind "data" and fix the RIFF size.
+    std::vector<uint8_t> mark;
+    for (uint32_t i = 0; i < markers + beyond; ++i) {
+        PutLe(mark, i < markers ? i % kCleanFrames : kCleanFrames + 5 + i, 4);
+        PutLe(mark, 2, 2);  // plain marker
+        PutLe(mark, i, 2);
+        std::string name = "m" + std::to_string(i);
+        name.resize(100, '\0');
+        mark.insert(mark.end(), name.begin(), name.end());
+    }
+    if (file.size() & 1)
+        file.push_back(0);
+    PutChunkHeader(file, "mark", mark.size());
+    file.insert(file.end(), mark.begin(), mark.end());
+    const uint64_t riffSize = file.size() - 8;
+    for (int i = 0; i < 4; ++i)
+        file[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));
+    return file;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, uint64_t sparseSize = 0)
+{
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good()) << path;
+    }
+    if (sparseSize)
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(sparseSize)), 0) << path;
+}
+
+bool FileSystemMakesHoles(const std::string& path, uint64_t size)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_blocks) * 512 < size / 16;
+}
+
+// ---- the table ------------------------------------------------------------------
+
+struct HostileCase {
+    const char* what;
+    // Builds what the case needs in `dir` and returns the arguments; ""
+    // when it cannot be built here (with the reason in `skip`).
+    std::function<std::vector<std::string>(const CTempDir& dir, std::string& skip)> prepare;
+    int exitCode;
+    std::string errHas;             // a part of stderr ("" for an empty stderr)
+    std::string errLacks = "";      // text stderr must not hold
+    ChildSetup setup = {};
+    // Further checks on what the run left in the folder.
+    std::function<void(const CTempDir& dir, const ChildRun& run)> check = nullptr;
+};
+
+bool NoTemporaryLeft(const CTempDir& dir)
+{
+    for (const std::string& name : dir.List())
+        if (name.size() > 7 && name[0] == '.' && name[name.size() - 7] == '.')
+            return false;
+    return true;
+}
+
+std::string Info(const std::string& path, const std::string& key)
+{
+    CTempDir scratch;
+    const ChildRun r = RunCli({"info", path}, scratch / "info");
+    const size_t at = r.out.find(key + ": ");
+    if (at == std::string::npos)
+        return "<none>";
+    const size_t end = r.out.find('\n', at);
+    return r.out.substr(at + key.size() + 2, end - at - key.size() - 2);
+}
+
+// The folder can be entered and written by the unprivileged user, and the
+// clean fixture is copied there so that it can read it.
+std::string OpenToNobody(const CTempDir& dir)
+{
+    fs::permissions(dir.Path(), fs::perms::all);
+    const std::string source = dir / "source.mp3";
+    fs::copy_file(kClean, source, fs::copy_options::overwrite_existing);
+    fs::permissions(source, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    return source;
+}
+
+// Waits until a temporary file appears in the folder (the save has begun),
+// then sends `signal`.
+std::function<void(pid_t)> SignalWhenSaving(const CTempDir& dir, int signal)
+{
+    return [&dir, signal](pid_t pid) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            if (!NoTemporaryLeft(dir)) {
+                kill(pid, signal);
+                return;
+            }
+            siginfo_t info{};
+            if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+}
+
+// A long file, so that the save lasts long enough to be interrupted.
+std::string LongSource(const CTempDir& dir)
+{
+    const std::string path = dir / "long.mp3";
+    const std::vector<uint8_t> one = ReadBytes(kClean);
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    WriteFile(path, bytes);
+    return path;
+}
+
+std::vector<HostileCase> Cases()
+{
+    using Dir = const CTempDir&;
+    return {
+        {"index records into 1 MB of zeros: linear, saved with silent frames and said so",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "zeros.wav", RiffWithRecordsIntoZeros(1 << 20, 40000));
+             return std::vector<std::string>{"edit", dir / "zeros.wav", "-o", dir / "out.mp3"};
+         },
+         3, "40000 of 40041 frames were written silent", "has changed",
+         {},
+         [](Dir dir, const ChildRun&) {
+             EXPECT_EQ(Info(dir / "out.mp3", "frames"), std::to_string(40000 + kCleanFrames));
+         }},
+        {"a sparse file claiming 10 million zero records",
+         [](Dir dir, std::string& skip) {
+             const std::string path = dir / "claims.wav";
+             const uint64_t size = 240'000'000 + 68;
+             WriteFile(path, SparseIndexHead(240'000'000), size);
+             if (!FileSystemMakesHoles(path, size))
+                 skip = "the temporary folder's file system makes no holes";
+             return std::vector<std::string>{"info", path};
+         },
+         1, "has a bad format", "",
+         {},
+         [](Dir, const ChildRun& run) { EXPECT_NE(run.err.find("the frame index is damaged"), std::string::npos); }},
+        {"a sparse file claiming 4 GiB of records",
+         [](Dir dir, std::string& skip) {
+             const std::string path = dir / "claims4g.wav";
+             const uint64_t size = (4ull << 30) + 1000;
+             WriteFile(path, SparseIndexHead(0xFFFFFFF0), size);
+             if (!FileSystemMakesHoles(path, size))
+                 skip = "the temporary folder's file system makes no holes";
+             return std::vector<std::string>{"edit", path, "-o", dir / "out.mp3"};
+         },
+         1, "has a bad format"},
+        {"150 markers are all read and all saved",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "marks.wav", RiffWithMarkers(150, 0));
+             return std::vector<std::string>{"edit", dir / "marks.wav", "--erase", "40-40", "--riff", "-o",
+                                             dir / "out.wav"};
+         },
+         0, "",
+         "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             EXPECT_EQ(Info(dir / "marks.wav", "markers"), "150");
+             // The marker at the erased last frame goes with it.
+             EXPECT_EQ(Info(dir / "out.wav", "markers"), "147");
+         }},
+        {"more markers than a file holds: the first 1000 are read, and it is said",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "marks.wav", RiffWithMarkers(1100, 0));
+             return std::vector<std::string>{"info", dir / "marks.wav"};
+         },
+         0, "more than 1000 markers; only the first 1000 were read", "",
+         {},
+         [](Dir, const ChildRun& run) { EXPECT_NE(run.out.find("markers: 1000\n"), std::string::npos); }},
+        {"markers beyond the last frame are dropped, and it is said",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "marks.wav", RiffWithMarkers(3, 2));
+             return std::vector<std::string>{"edit", dir / "marks.wav", "--riff", "-o", dir / "out.wav"};
+         },
+         0, "2 markers beyond the last frame were dropped", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_EQ(Info(dir / "out.wav", "markers"), "3"); }},
+        {"no more than 1000 markers are added",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "marks.wav", RiffWithMarkers(1000, 0));
+             return std::vector<std::string>{"edit", dir / "marks.wav", "--marker", "3", "--riff", "-o",
+                                             dir / "out.wav"};
+         },
+         2, "a file holds at most 1000 markers"},
+        {"/dev/zero", [](Dir, std::string&) { return std::vector<std::string>{"info", "/dev/zero"}; }, 1,
+         "/dev/zero: a character device, not a regular file"},
+        {"/dev/urandom", [](Dir, std::string&) { return std::vector<std::string>{"frames", "/dev/urandom"}; }, 1,
+         "/dev/urandom: a character device, not a regular file"},
+        {"a FIFO without a writer",
+         [](Dir dir, std::string&) {
+             mkfifo((dir / "fifo").c_str(), 0600);
+             return std::vector<std::string>{"info", dir / "fifo"};
+         },
+         1, "a FIFO, not a regular file"},
+        {"a FIFO with a writer",
+         [](Dir dir, std::string&) {
+             mkfifo((dir / "fifo").c_str(), 0600);
+             // Held open for writing (and reading, so that this open does
+             // not wait) until the folder goes.
+             open((dir / "fifo").c_str(), O_RDWR | O_CLOEXEC);
+             return std::vector<std::string>{"edit", dir / "fifo", "-o", dir / "out.mp3"};
+         },
+         1, "a FIFO, not a regular file"},
+        {"a symbolic link to a RIFF file is read",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "marks.wav", RiffWithMarkers(2, 0));
+             fs::create_symlink(dir / "marks.wav", dir / "link.wav");
+             return std::vector<std::string>{"info", dir / "link.wav"};
+         },
+         0, ""},
+        {"-o naming a character device",
+         [](Dir dir, std::string& skip) {
+             if (mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                 skip = "no device nodes can be made here";
+             return std::vector<std::string>{"edit", kClean, "-o", dir / "null", "--force"};
+         },
+         1, "is not a regular file", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             struct stat st {};
+             EXPECT_EQ(lstat((dir / "null").c_str(), &st), 0);
+             EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the node was replaced";
+         }},
+        {"-o naming a FIFO",
+         [](Dir dir, std::string&) {
+             mkfifo((dir / "fifo").c_str(), 0600);
+             return std::vector<std::string>{"join", kClean, kClean, "-o", dir / "fifo", "--force"};
+         },
+         1, "is not a regular file"},
+        {"a read-only target is replaced and stays read-only",
+         [](Dir dir, std::string& skip) {
+             if (getuid() != 0)
+                 skip = "needs root to run the tool as an ordinary user";
+             const std::string source = OpenToNobody(dir);
+             WriteFile(dir / "ro.mp3", {1, 2, 3});
+             chmod((dir / "ro.mp3").c_str(), 0444);
+             return std::vector<std::string>{"edit", source, "--erase", "0-0", "-o", dir / "ro.mp3", "--force"};
+         },
+         0, "", "",
+         {true},
+         [](Dir dir, const ChildRun&) {
+             struct stat st {};
+             ASSERT_EQ(stat((dir / "ro.mp3").c_str(), &st), 0);
+             EXPECT_EQ(st.st_mode & 07777, 0444u);
+             EXPECT_EQ(Info(dir / "ro.mp3", "frames"), std::to_string(kCleanFrames));
+         }},
+        {"a restrictive umask gives the new file its mode after writing",
+         [](Dir dir, std::string& skip) {
+             if (getuid() != 0)
+                 skip = "needs root to run the tool as an ordinary user";
+             const std::string source = OpenToNobody(dir);
+             return std::vector<std::string>{"edit", source, "-o", dir / "new.mp3"};
+         },
+         0, "", "",
+         {true, 0277},
+         [](Dir dir, const ChildRun&) {
+             struct stat st {};
+             ASSERT_EQ(stat((dir / "new.mp3").c_str(), &st), 0);
+             EXPECT_EQ(st.st_mode & 07777, 0400u);
+         }},
+        {"a folder the user may not write to: the real reason",
+         [](Dir dir, std::string& skip) {
+             if (getuid() != 0)
+                 skip = "needs root to run the tool as an ordinary user";
+             const std::string source = OpenToNobody(dir);
+             fs::create_directory(dir / "locked");
+             fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::others_read |
+                                                 fs::perms::others_exec);
+             return std::vector<std::string>{"edit", source, "-o", dir / "locked/out.mp3"};
+         },
+         1, "Permission denied", "Input/output error",
+         {true}},
+        {"an output name of 255 bytes",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"edit", kClean, "-o", dir / (std::string(251, 'n') + ".mp3")};
+         },
+         0, "", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_TRUE(fs::exists(dir / (std::string(251, 'n') + ".mp3"))); }},
+        {"a plain save of markers names --force, not the window's question",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"edit", kClean, "--marker", "3", "-o", dir / "out.mp3"};
+         },
+         1, "--force drops them", "Ok to continue?"},
+        {"SIGINT during a save removes the temporary file",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"edit", LongSource(dir), "--fade-in", "0-30000", "-o",
+                                             dir / "out.mp3"};
+         },
+         130, "", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.mp3")); }},
+        {"SIGTERM during a save removes the temporary file",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"edit", LongSource(dir), "--fade-in", "0-30000", "-o",
+                                             dir / "out.mp3"};
+         },
+         143, "", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.mp3")); }},
+        {"SIGHUP during a save removes the temporary file",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"join", LongSource(dir), kClean, "-o", dir / "out.mp3", "--riff"};
+         },
+         129, "", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.mp3")); }},
+    };
+}
+
+TEST(CliHostile, EachInputEndsWithItsStatusMessageAndBoundedCost)
+{
+    const std::vector<HostileCase> cases = Cases();
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempDir dir;
+        std::string skip;
+        const std::vector<std::string> args = c.prepare(dir, skip);
+        if (!skip.empty()) {
+            std::printf("[ SKIPPED  ] %s: %s\n", c.what, skip.c_str());
+            continue;
+        }
+        ChildSetup setup = c.setup;
+        for (const int s : signals)
+            if (c.exitCode == 128 + s)
+                setup.whileRunning = SignalWhenSaving(dir, s);
+        const ChildRun run = RunCli(args, (fs::temp_directory_path() / ("hostile-" + std::to_string(getpid()))).string(),
+                                    setup);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.errHas.empty() && c.exitCode < 128)
+            EXPECT_EQ(run.err, "");
+        else
+            EXPECT_NE(run.err.find(c.errHas), std::string::npos) << run.err;
+        if (!c.errLacks.empty())
+            EXPECT_EQ(run.err.find(c.errLacks), std::string::npos) << run.err;
+        EXPECT_LT(run.cpuSeconds, kCpuBoundSeconds);
+        EXPECT_LT(run.maxRssKb, kMemoryBoundKb);
+        EXPECT_TRUE(NoTemporaryLeft(dir)) << "a temporary file was left behind";
+        if (c.check)
+            c.check(dir, run);
+    }
+}
+
+// Eight saves to the same new name without --force, started together: one
+// makes the file, every other one fails with "already exists" and leaves
+// it as the first one wrote it.
+TEST(CliHostile, ParallelSavesToOneNewNameReplaceNothing)
+{
+    CTempDir dir;
+    const std::string out = dir / "out.mp3";
+    std::vector<std::thread> runs;
+    std::vector<ChildRun> results(8);
+    for (size_t i = 0; i < results.size(); ++i)
+        runs.emplace_back([&, i] {
+            results[i] = RunCli({"edit", kClean, "--erase", std::to_string(i) + "-" + std::to_string(i), "-o", out},
+                                dir.Path() + "/../hostile-par-" + std::to_string(getpid()) + "-" + std::to_string(i));
+        });
+    for (std::thread& t : runs)
+        t.join();
+    int made = 0;
+    for (const ChildRun& r : results) {
+        if (r.exitCode == 0) {
+            ++made;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(out + " already exists; --force replaces it"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(made, 1);
+    const std::string frames = Info(out, "frames");
+    EXPECT_TRUE(frames == "40" || frames == "41") << frames;
+    EXPECT_TRUE(NoTemporaryLeft(dir));
+}
+
+} // namespace
