@@ -1,5 +1,8 @@
 // Edits: removal, insertion, undo and redo. Every edit only rearranges entries;
 // markers follow the frames they stand at.
+#include <algorithm>
+#include <cstring>
+
 #include "MireltaDoc.h"
 #include "Strings.h"
 
@@ -85,10 +88,12 @@ void CMireltaDoc::EraseRange(uint32_t first, uint32_t last)
     if (m_playRequestStatus != 0 || !ClampRange(first, last))
         return;
     CWaitCursor wait(m_services);
+    const std::vector<MarkerRecord> before = m_markers;
     PushUndo(UNDO_REMOVED, first, last - first + 1);
     DeleteFrames(first, last);
     SetModifiedFlag();
     RebuildRuns();
+    UpdateViewsIfMarkersMoved(before);
 }
 
 void CMireltaDoc::EraseOutside(uint32_t first, uint32_t last)
@@ -96,6 +101,7 @@ void CMireltaDoc::EraseOutside(uint32_t first, uint32_t last)
     if (m_playRequestStatus != 0 || !ClampRange(first, last))
         return;
     CWaitCursor wait(m_services);
+    const std::vector<MarkerRecord> before = m_markers;
     // The part behind the range: when the range ends at the last frame this
     // is an undo step of no frames that only marks the last frame as cut.
     const uint32_t lastIndex = m_frames.LastIndex();
@@ -110,6 +116,7 @@ void CMireltaDoc::EraseOutside(uint32_t first, uint32_t last)
     }
     SetModifiedFlag();
     RebuildRuns();
+    UpdateViewsIfMarkersMoved(before);
 }
 
 void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
@@ -119,6 +126,7 @@ void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
     if (at > m_frames.Count())
         at = m_frames.Count();
     CWaitCursor wait(m_services);
+    const std::vector<MarkerRecord> before = m_markers;
     const uint32_t count = block.count;
     PushUndo(UNDO_INSERTED, at, count);
     InsertSlots(at, count);
@@ -135,6 +143,7 @@ void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
     SetModifiedFlag();
     RebuildRuns();
     UpdateAllViews();
+    UpdateViewsIfMarkersMoved(before);
 }
 
 void CMireltaDoc::ApplyRecord(std::unique_ptr<UndoRecord> record, std::deque<std::unique_ptr<UndoRecord>>& inverse)
@@ -150,7 +159,9 @@ void CMireltaDoc::ApplyRecord(std::unique_ptr<UndoRecord> record, std::deque<std
             m_frames.Set(record->start + k, record->frames->Get(k));
         record->frames->Truncate(0);
     } else {
-        FileRecord(inverse, MakeRecord(UNDO_REMOVED, record->start, record->count));
+        // A step of markers alone (no frames) stays one when taken back.
+        const int32_t kind = record->kind == UNDO_MARKERS ? UNDO_MARKERS : UNDO_REMOVED;
+        FileRecord(inverse, MakeRecord(kind, record->start, record->count));
         if (record->count > 0)
             DeleteFrames(record->start, record->start + record->count - 1);
     }
@@ -167,16 +178,30 @@ void CMireltaDoc::Undo()
         m_services.MessageBox(EnglishString(IDS_UNDO_EMPTY), MessageIcon::None, MessageButtons::Ok);
         return;
     }
+    const std::vector<MarkerRecord> before = m_markers;
     std::unique_ptr<UndoRecord> record = std::move(m_undo.front());
     m_undo.pop_front();
     ApplyRecord(std::move(record), m_redo);
+    UpdateViewsIfMarkersMoved(before);
 }
 
 void CMireltaDoc::Redo()
 {
     if (m_playRequestStatus != 0 || m_redo.empty())
         return;
+    const std::vector<MarkerRecord> before = m_markers;
     std::unique_ptr<UndoRecord> record = std::move(m_redo.front());
     m_redo.pop_front();
     ApplyRecord(std::move(record), m_undo);
+    UpdateViewsIfMarkersMoved(before);
+}
+
+void CMireltaDoc::UpdateViewsIfMarkersMoved(const std::vector<MarkerRecord>& before)
+{
+    const auto same = [](const MarkerRecord& a, const MarkerRecord& b) {
+        return a.position == b.position && a.type == b.type && a.number == b.number &&
+               std::strncmp(a.name, b.name, kMarkerNameBytes) == 0;
+    };
+    if (!std::equal(before.begin(), before.end(), m_markers.begin(), m_markers.end(), same))
+        UpdateAllViewsMarkers();
 }

@@ -89,6 +89,9 @@ void CMireltaDoc::OnScanEnd()
     SetPathName(m_docPath);
     RebuildRuns();
     UpdateAllViews();
+    // The markers read with the file are shown once the frames are there.
+    if (!m_markers.empty())
+        UpdateAllViewsMarkers();
 }
 
 // A marker names a frame; one beyond the last frame names none and would

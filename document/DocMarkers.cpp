@@ -39,6 +39,7 @@ bool CMireltaDoc::AddMarker(uint32_t position, int16_t type)
     m_markers.push_back(m);
     ForgetRedo();
     SetModifiedFlag();
+    UpdateAllViewsMarkers();
     return true;
 }
 
@@ -79,6 +80,7 @@ void CMireltaDoc::RemoveMarkerNear(uint32_t position)
     m_markers.erase(m_markers.begin() + i);
     ForgetRedo();
     SetModifiedFlag();
+    UpdateAllViewsMarkers();
 }
 
 void CMireltaDoc::GotoMarker(int index)
@@ -97,6 +99,13 @@ void CMireltaDoc::RenameMarker(int index, const std::string& name)
     SetMarkerName(m_markers[static_cast<size_t>(index)], name.c_str());
     ForgetRedo();
     SetModifiedFlag();
+    UpdateAllViewsMarkers();
+}
+
+void CMireltaDoc::UpdateAllViewsMarkers()
+{
+    for (CDocView* view : GetViews())
+        view->OnMarkersChanged();
 }
 
 std::string CMireltaDoc::GetMarkerName(int index) const

@@ -111,6 +111,8 @@ public:
     // Adds a plain marker at each of `positions` as one step that Undo takes
     // back (markers made one by one are not undone).
     void AddMarkersAsOneStep(const std::vector<uint32_t>& positions);
+    // Tells every view that the marker list changed.
+    void UpdateAllViewsMarkers();
 
     // Fades.
     void FadeIn(uint32_t first, uint32_t last);
@@ -186,6 +188,8 @@ private:
     void ApplyRecord(std::unique_ptr<UndoRecord> record, std::deque<std::unique_ptr<UndoRecord>>& inverse);
     void ForgetRedo() { m_redo.clear(); }
     void InsertSlots(uint32_t at, uint32_t count);
+    // Tells the views when an edit changed the marker list.
+    void UpdateViewsIfMarkersMoved(const std::vector<MarkerRecord>& before);
     void Fade(uint32_t first, uint32_t last, bool fadeIn);
     void StepGain(uint32_t first, uint32_t last, float delta);
     void SetGain(FrameEntry& e, float gain);

@@ -17,4 +17,8 @@ public:
     virtual bool GetLoopMode() const = 0;
     // The document changed; redraw from its accessors.
     virtual void OnUpdate() = 0;
+    // The document's markers changed: added, removed, renamed, moved or
+    // dropped by an edit, put back by Undo, or read from the file. Views
+    // that show markers read them again through the document's accessors.
+    virtual void OnMarkersChanged() {}
 };

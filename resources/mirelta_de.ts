@@ -328,6 +328,10 @@ Ersetzen?</translation>
             <source>Activate this window</source>
             <translation>Aktiviert dieses Fenster</translation>
         </message>
+        <message>
+            <source>Markerlist</source>
+            <translation>Markerliste</translation>
+        </message>
     </context>
     <context>
         <name>CMarkerCommands</name>
@@ -356,6 +360,13 @@ Ersetzen?</translation>
 %1</source>
             <translation>Die Marker können nicht geschrieben werden:
 %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>CMarkerListBar</name>
+        <message>
+            <source>Markers: choose one to jump to it, type to rename it</source>
+            <translation>Marker: einen wählen, um zu ihm zu springen, tippen, um ihn umzubenennen</translation>
         </message>
     </context>
     <context>

@@ -15,7 +15,7 @@ packages=(
     libgl-dev libx11-dev
     fonts-dejavu-core
     # the editor's end-to-end test on a virtual display
-    xvfb xauth xdotool imagemagick x11-utils xclip
+    xvfb xauth xdotool imagemagick x11-utils xclip python3
     # tests, benchmarks, fuzzing
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # reference tools: decoders and validators the tests and benchmarks compare with

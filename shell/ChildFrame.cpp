@@ -1,9 +1,13 @@
 #include "ChildFrame.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include "MainFrame.h"
+#include "MarkerBar.h"
 #include "MireltaApp.h"
 #include "MireltaDoc.h"
 #include "MireltaView.h"
@@ -16,7 +20,21 @@ CChildFrame::CChildFrame(CMireltaApp& app, CMireltaView* view)
 {
     ++s_count;
     setAttribute(Qt::WA_DeleteOnClose);
-    setWidget(view);
+    // The strip starts where the wave area starts, right of the level
+    // scale, so that the strip's columns are the wave area's columns.
+    auto* content = new QWidget;
+    m_stripRow = new QWidget(content);
+    auto* row = new QHBoxLayout(m_stripRow);
+    row->setContentsMargins(CMireltaView::kLeftMargin, 0, 0, 0);
+    row->setSpacing(0);
+    m_markerStrip = new CMarkerBar(view, [&app] { return app.MainFrame()->MarkerKind(); }, m_stripRow);
+    row->addWidget(m_markerStrip);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_stripRow);
+    column->addWidget(view, 1);
+    setWidget(content);
     setWindowIcon(CToolIcons::AppIcon());
     connect(view, &CMireltaView::DocumentChanged, this, &CChildFrame::UpdateTitle);
     UpdateTitle();
@@ -54,6 +72,11 @@ void CChildFrame::ActivateFrame()
     if (mdiArea())
         mdiArea()->setActiveSubWindow(this);
     m_view->setFocus();
+}
+
+void CChildFrame::ShowMarkerStrip(bool show)
+{
+    m_stripRow->setVisible(show);
 }
 
 void CChildFrame::SetWindowNumber(int number)

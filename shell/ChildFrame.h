@@ -1,9 +1,11 @@
-// The window of one view of a document inside the main window. The first
-// document window of a run opens maximised; later ones open as they are.
+// The window of one view of a document inside the main window: the marker
+// strip over the view's wave area, then the view. The first document window
+// of a run opens maximised; later ones open as they are.
 #pragma once
 
 #include <QMdiSubWindow>
 
+class CMarkerBar;
 class CMireltaApp;
 class CMireltaDoc;
 class CMireltaView;
@@ -21,6 +23,9 @@ public:
     void ActivateFrame();
 
     CMireltaView* GetActiveView() const { return m_view; }
+    CMarkerBar* MarkerStrip() const { return m_markerStrip; }
+    // View > Markerbar shows and hides the strip of every window.
+    void ShowMarkerStrip(bool show);
     CMireltaDoc& GetDocument() const;
     // Window number among the document's windows; 0 when it has only one.
     void SetWindowNumber(int number);
@@ -38,5 +43,7 @@ private:
     CMireltaApp& m_app;
     CMireltaView* m_view;
     CMireltaDoc* m_doc;
+    QWidget* m_stripRow = nullptr;
+    CMarkerBar* m_markerStrip = nullptr;
     int m_windowNumber = 0;
 };

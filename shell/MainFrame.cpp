@@ -27,6 +27,8 @@
 #include "InfoBar.h"
 #include "LockKeyState.h"
 #include "LogoBar.h"
+#include "MarkerBar.h"
+#include "MarkerListBar.h"
 #include "MdiClientWnd.h"
 #include "MireltaApp.h"
 #include "MireltaDoc.h"
@@ -101,6 +103,8 @@ bool CMainFrame::Create()
     m_audioBand = AddBand(CAudioBar::IDD, tr("Audiobar"), m_audioBar);
     m_infoBand = AddBand(CInfoBar::IDD, tr("Infobar"), m_infoBar);
     AddBand(IDR_MARKERBAR, tr("Markerbar"));
+    m_markerListBar = new CMarkerListBar;
+    m_markerListBand = AddBand(CMarkerListBar::IDD, tr("Markerlist"), m_markerListBar);
 
     m_commands = new CCommandManager(*this, [this] { return Targets(); });
     connect(m_commands, &CCommandManager::MenuAboutToShow, this, &CMainFrame::OnMenuAboutToShow);
@@ -258,6 +262,12 @@ void CMainFrame::AddChild(CChildFrame* child)
     // A new window takes two thirds of the area until it is shown.
     const QSize area = m_mdiClient->viewport()->size();
     child->resize(std::max(area.width() * 2 / 3, 400), std::max(area.height() * 2 / 3, 200));
+    child->ShowMarkerStrip(IsBarVisible(ID_VIEW_MARKERBAR));
+    // A marker picked on the active window's strip is the list's chosen entry.
+    connect(child->MarkerStrip(), &CMarkerBar::MarkerPicked, this, [this, child](int index) {
+        if (ActiveChild() == child)
+            m_markerListBar->ShowEntry(index);
+    });
 }
 
 void CMainFrame::UpdateCommandStates()
@@ -288,6 +298,7 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow*)
     CMireltaView* before = m_currentView;
     if (now != before) {
         m_currentView = now;
+        m_markerListBar->SetView(now);
         if (before)
             before->OnActivateView(false, now, before);
         if (now) {
@@ -341,10 +352,20 @@ void CMainFrame::ToggleBar(int commandId)
         bar->setVisible(bar->isHidden());
     } else if (commandId == ID_VIEW_STATUS_BAR) {
         statusBar()->setVisible(statusBar()->isHidden());
+    } else if (commandId == ID_VIEW_MARKERBAR) {
+        ShowMarkerBars(!IsBarVisible(ID_VIEW_MARKERBAR));
     } else {
         ToggleBand(BandContent(commandId));
     }
     UpdateCommandStates();
+}
+
+void CMainFrame::ShowMarkerBars(bool show)
+{
+    Band(IDR_MARKERBAR)->setVisible(show);
+    m_markerListBand->setVisible(show);
+    for (CChildFrame* child : Children())
+        child->ShowMarkerStrip(show);
 }
 
 bool CMainFrame::IsBarVisible(int commandId) const

@@ -1,7 +1,7 @@
 // The program's main window: the menu bar, the bands of bars at the top
 // (tool bar, logo, fade, play, zoom, audio, info, then the marker tool
-// bar), the area with one window per open document view, and the status
-// bar with its prompt pane and the lock-key indicators.
+// bar and the marker list), the area with one window per open document
+// view, and the status bar with its prompt pane and the lock-key indicators.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ class CHelpWindow;
 class CCommandManager;
 class CInfoBar;
 class CLogoBar;
+class CMarkerListBar;
 class CMdiClientWnd;
 class CMireltaApp;
 class CProgressDialog;
@@ -46,6 +47,7 @@ public:
 
     CAudioBar* AudioBar() const { return m_audioBar; }
     CInfoBar* InfoBar() const { return m_infoBar; }
+    CMarkerListBar* MarkerListBar() const { return m_markerListBar; }
     CMdiClientWnd* MdiClient() const { return m_mdiClient; }
     CProgressDialog* ProgressWindow() const { return m_progress; }
     CCommandManager& Commands() const { return *m_commands; }
@@ -100,6 +102,9 @@ public:
 
     int16_t MarkerKind() const { return m_markerKind; }
     void SetMarkerKind(int16_t kind) { m_markerKind = kind; }
+    // The marker bar (the marker tool bar and every window's marker strip)
+    // and the marker list are shown and hidden together.
+    void ShowMarkerBars(bool show);
 
     // Lays the bands out in rows that fit the window's width, in their
     // present order.
@@ -134,6 +139,8 @@ private:
     QToolBar* m_logoBand = nullptr;
     QToolBar* m_audioBand = nullptr;
     QToolBar* m_infoBand = nullptr;
+    CMarkerListBar* m_markerListBar = nullptr;
+    QToolBar* m_markerListBand = nullptr;
     CProgressDialog* m_progress = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_capsPane = nullptr;

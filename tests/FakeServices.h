@@ -70,6 +70,7 @@ public:
     std::vector<uint32_t> playHeads;
     int ensureVisible = 0;
     int updates = 0;
+    int markerUpdates = 0;
     double GetPixelsPerFrame() const override { return pixelsPerFrame; }
     void SetPlayHead(uint32_t frame) override { playHeads.push_back(frame); }
     void EnsurePlayHeadVisible() override { ++ensureVisible; }
@@ -77,4 +78,5 @@ public:
     void PlaybackFinished() override {}
     bool GetLoopMode() const override { return false; }
     void OnUpdate() override { ++updates; }
+    void OnMarkersChanged() override { ++markerUpdates; }
 };

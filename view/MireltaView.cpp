@@ -405,6 +405,7 @@ void CMireltaView::wheelEvent(QWheelEvent* event)
 void CMireltaView::StateChanged()
 {
     m_host.OnViewStateChanged(this);
+    emit DisplayChanged();
 }
 
 // ------------------------------------------------------ edits on the selection

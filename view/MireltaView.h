@@ -142,6 +142,8 @@ public:
     void AdvancePlayHead(uint32_t frames) override;
     void PlaybackFinished() override;
     bool GetLoopMode() const override { return m_loopMode; }
+    // Redraws the marker lines and tells the marker displays.
+    void OnMarkersChanged() override;
 
     // State, read by the commands' enable rules, the bars and the tests.
     uint32_t GetFirstFrame() const { return m_firstFrame; }
@@ -167,6 +169,11 @@ public:
 signals:
     // The document's title or content changed.
     void DocumentChanged();
+    // The document's marker list changed.
+    void MarkersChanged();
+    // Zoom, scroll position, size, selection or play state changed: what
+    // lines up with the wave area follows.
+    void DisplayChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -214,6 +221,9 @@ private:
     // A play head or selection beyond the frame list (another view of the
     // document shortened it) is brought back to the last frame.
     void BringInsideFrames();
+    // A dashed line through the wave area at each marker whose frame lies
+    // in the columns DrawFrames just drew (frames a..b in groups of step).
+    void DrawMarkerLines(CViewDC& dc, uint32_t a, uint32_t b, uint32_t step, int barWidth, int h);
 
     CMireltaDoc& m_doc;
     CViewHost& m_host;

@@ -60,6 +60,7 @@ void CMireltaView::DrawFrames(CViewDC& dc, uint32_t from, uint32_t to, bool fill
             dc.FillRect(x, 0, x + barWidth, top, selected ? m_brSelectionBackground : m_brStreamBackground);
             x += barWidth;
         }
+        DrawMarkerLines(dc, a, b, step, barWidth, h);
     }
     if (fillRest && Signed(b) < Signed(a) + m_visibleFrames) {
         const int restX =

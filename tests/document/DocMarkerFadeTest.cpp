@@ -1,4 +1,6 @@
 // Markers and fades.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "DocTestUtil.h"
@@ -68,6 +70,45 @@ TEST_F(Doc, FindMarkerNearUsesTheFirstViewsScale)
     ASSERT_EQ(view.playHeads, std::vector<uint32_t>{96});
     EXPECT_EQ(view.ensureVisible, 1);
     doc.RemoveView(&view);
+}
+
+TEST_F(Doc, EveryChangeOfTheMarkerListIsReportedOnce)
+{
+    Fill(100);
+    doc.AddView(&view);
+    CRecordingView second;
+    doc.AddView(&second);
+    ClipBlock block = MakeBlock(table.get(), Range(0, 9));
+    // Each step with whether it changes the marker list.
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        bool changes;
+    } steps[] = {
+        {"add", [&] { doc.AddMarker(50, MARKER_PLAIN); }, true},
+        {"add another", [&] { doc.AddMarker(80, MARKER_CUE_IN); }, true},
+        {"rename", [&] { doc.RenameMarker(0, "Verse"); }, true},
+        {"rename outside the list", [&] { doc.RenameMarker(5, "x"); }, false},
+        {"remove nothing near", [&] { doc.RemoveMarkerNear(20); }, false},
+        {"find", [&] { doc.FindMarkerNear(50); }, false},
+        {"erase behind the markers", [&] { doc.EraseRange(90, 95); }, false},
+        {"erase in front: both move", [&] { doc.EraseRange(0, 9); }, true},
+        {"erase the marker at 40", [&] { doc.EraseRange(40, 40); }, true},
+        {"paste behind them", [&] { doc.Paste(block, 80); }, false},
+        {"paste in front", [&] { doc.Paste(block, 0); }, true},
+        {"undo the paste in front", [&] { doc.Undo(); }, true},
+        {"undo the paste behind", [&] { doc.Undo(); }, false},
+        {"erase outside around the markers", [&] { doc.EraseOutside(30, 80); }, true},
+        {"fade", [&] { doc.FadeIn(0, 20); }, false},
+        {"remove", [&] { doc.RemoveMarkerNear(doc.GetMarkerPosition(0)); }, true},
+    };
+    for (const auto& s : steps) {
+        const int before = view.markerUpdates;
+        s.step();
+        EXPECT_EQ(view.markerUpdates - before, s.changes ? 1 : 0) << s.what;
+        EXPECT_EQ(second.markerUpdates, view.markerUpdates) << s.what << ": every view hears it";
+    }
+    FreeClip(block);
 }
 
 TEST_F(Doc, FadeExamples)

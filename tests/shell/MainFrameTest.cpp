@@ -165,7 +165,7 @@ TEST(MainFrame, BandsInTheirOrderAndTheViewToggles)
         order << band->objectName();
     }
     EXPECT_EQ(order, QStringList({"band128", "band264", "band149", "band26658", "band26659", "band26656",
-                                  "band26657", "band157"}));
+                                  "band26657", "band157", "band103"}));
     for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_PLAYBAR, ID_VIEW_ZOOMBAR, ID_VIEW_AUDIOBAR, ID_VIEW_INFOBAR,
                    ID_VIEW_FADEBAR, ID_VIEW_MARKERBAR, ID_VIEW_STATUS_BAR})
         EXPECT_TRUE(rig.Commands().IsChecked(id)) << id;
