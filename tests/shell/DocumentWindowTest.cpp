@@ -257,7 +257,7 @@ TEST(DocumentWindow, AFileThatCannotBeShownLeavesNoWindow)
         EXPECT_TRUE(rig.Commands().IsEnabled(ID_FILE_SAVE)) << "the window before is the active one";
     }
     // The bars speak for the window that stayed.
-    rig.View()->SetSelection(3, 7);
+    DragSelect(*rig.View(), 3, 7);
     EXPECT_EQ(rig.Frame().InfoBar()->FieldText(CInfoBar::IDC_SELSTART),
               QString::fromStdString(FormatTime(rig.View()->GetDocument().GetTimeAt(3))));
 }
