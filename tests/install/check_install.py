@@ -467,7 +467,13 @@ def main_package(build, source, version):
 
         depends = [d.strip().split()[0] for d in control_field(deb, "Depends").split(",") if d.strip()]
         needed = needed_packages([extracted / "usr/bin/mirelta", extracted / "usr/bin/mirelta-cli"])
-        missing = sorted(needed - set(depends))
+        # A library's package may come in through the package its shlibs
+        # entry names (libtag1v5 for libtag1v5-vanilla's library).
+        pulled = set()
+        for d in depends:
+            field = run(["dpkg-query", "-W", "-f=${Depends}", d]).stdout
+            pulled |= {p.strip().split()[0] for p in field.split(",") if p.strip()}
+        missing = sorted(needed - set(depends) - pulled)
         check(not missing, f"Depends names the package of every linked library ({' '.join(sorted(needed))})" +
               (f"; missing {' '.join(missing)}" if missing else ""))
         for runtime in ["qt6-qpa-plugins", "libsdl2-2.0-0"]:

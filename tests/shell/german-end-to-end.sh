@@ -59,11 +59,11 @@ main=$(wait_window "^Mirelta - ") || fail "no main window: $(cat "$work/editor.l
 xdotool windowfocus --sync "$main"
 sleep 0.5
 
-# Alt+D opens "&Datei"; its ninth command is "Konfiguration...".
+# Alt+D opens "&Datei"; its tenth command is "Konfiguration...".
 xdotool key --clearmodifiers alt+d
 sleep 0.5
 import -window root "$work/menu.png"
-xdotool key --clearmodifiers Down Down Down Down Down Down Down Down Return
+xdotool key --clearmodifiers Down Down Down Down Down Down Down Down Down Return
 dialog=$(wait_window "^Konfiguration\$") || fail "no window titled 'Konfiguration'"
 import -window "$dialog" "$work/config.png"
 echo "german-end-to-end: the configuration dialog is titled 'Konfiguration'"
