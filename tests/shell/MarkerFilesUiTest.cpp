@@ -28,19 +28,21 @@ namespace {
 
 const char kJoint[] = "mpeg1-l3-44100-joint-128k.mp3";
 
-// Once the file dialog is up, `use` fills it in as a person would.
+// Looks for the file dialog until it is up, then `use` fills it in as a
+// person would.
+void UseDialogOnceUp(const std::function<void(QFileDialog&)>& use)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+        QTimer::singleShot(20, [use] { UseDialogOnceUp(use); });
+        return;
+    }
+    use(*dialog);
+}
+
 void WhenDialogOpens(std::function<void(QFileDialog&)> use)
 {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [use, attempt] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(20, *attempt);
-            return;
-        }
-        use(*dialog);
-    };
-    QTimer::singleShot(0, *attempt);
+    QTimer::singleShot(0, [use] { UseDialogOnceUp(use); });
 }
 
 // Clicks into the name field, types `path` over what it holds and presses
