@@ -15,25 +15,9 @@ cli=$2
 fixtures=$3
 work=$4
 
-for tool in xvfb-run Xvfb xdotool import convert mpg123 python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "play end-to-end: $tool is not installed; skipped (scripts/setup.sh installs it)"
-        exit 77
-    fi
-done
-
-if [[ "${MIRELTA_E2E_INNER:-}" != 1 ]]; then
-    rm -rf "$work"
-    mkdir -p "$work"
-    export MIRELTA_E2E_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+E2E_COMMAND=("$0" "$@")
+source "$(dirname "$0")/end-to-end-display.sh"
+e2e_start "play end-to-end" 1280x1024x24 "$work" mpg123 python3
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE="$work/played.raw"
 file=mpeg1-l3-44100-joint-128k.mp3

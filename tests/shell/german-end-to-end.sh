@@ -13,25 +13,10 @@ editor=$1
 fixtures=$2
 work=$3
 
-for tool in xvfb-run Xvfb xdotool import xclip; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "german-end-to-end: $tool is not installed; skipped (scripts/setup.sh installs it)"
-        exit 77
-    fi
-done
-
-if [[ "${MIRELTA_E2E_INNER:-}" != 1 ]]; then
-    rm -rf "$work"
-    mkdir -p "$work"
-    export MIRELTA_E2E_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM LANGUAGE
+E2E_COMMAND=("$0" "$@")
+source "$(dirname "$0")/end-to-end-display.sh"
+e2e_start german-end-to-end 1280x1024x24 "$work" xclip
+unset LANGUAGE
 export MIRELTA_SPLASH_MS=0
 
 fail() {
