@@ -49,7 +49,7 @@ void CMireltaDoc::Fade(uint32_t first, uint32_t last, bool fadeIn)
         const float x = static_cast<float>(i - first) / span;
         const float c = FadeCurveValue(m_fadeCurve, x);
         const float r = depth * (fadeIn ? 1.0f - c : c);
-        FrameEntry& e = *m_frames.Get(i);
+        FrameEntry& e = m_frames.Get(i);
         SetGain(e, r >= e.gain ? 0.0f : e.gain - r);
     }
     ForgetRedo();
@@ -77,7 +77,7 @@ void CMireltaDoc::ClearFade(uint32_t first, uint32_t last)
         return;
     CWaitCursor wait(m_services);
     for (uint32_t i = first; i <= last; ++i)
-        SetGain(*m_frames.Get(i), 1.0f);
+        SetGain(m_frames.Get(i), 1.0f);
     ForgetRedo();
     SetModifiedFlag();
     UpdateAllViews();
@@ -88,7 +88,7 @@ void CMireltaDoc::StepGain(uint32_t first, uint32_t last, float delta)
     if (!ClampRange(first, last))
         return;
     for (uint32_t i = first; i <= last; ++i) {
-        FrameEntry& e = *m_frames.Get(i);
+        FrameEntry& e = m_frames.Get(i);
         SetGain(e, std::clamp(e.gain + delta, 0.0f, 1.0f));
     }
     ForgetRedo();
