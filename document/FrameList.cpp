@@ -24,9 +24,12 @@ void Unseal(FrameEntry* data)
     ASAN_UNPOISON_MEMORY_REGION(data, kBlockBytes);
 }
 
+// A block's places, all poisoned.
 FrameEntry* NewData()
 {
-    return static_cast<FrameEntry*>(::operator new(kBlockBytes));
+    auto* data = static_cast<FrameEntry*>(::operator new(kBlockBytes));
+    Seal(data, 0);
+    return data;
 }
 
 void FreeData(FrameEntry* data)
@@ -98,10 +101,9 @@ void CFrameList::Add(const FrameEntry& e)
     if (m_blocks.empty() || m_blocks.back().count == kCap)
         m_blocks.push_back({NewData(), m_count, 0});
     Block& b = m_blocks.back();
-    Unseal(b.data);
+    ASAN_UNPOISON_MEMORY_REGION(b.data + b.count, sizeof(FrameEntry));
     Put(b.data + b.count, e);
     ++b.count;
-    Seal(b.data, b.count);
     ++m_count;
 }
 
@@ -178,6 +180,8 @@ void CFrameList::Place(uint32_t at, uint32_t count, Reader& from)
         // The block keeps what lies before `at`; the new entries and then
         // its own tail fill it up and as many new blocks as they need.
         FrameEntry* saved = tail > 0 ? NewData() : nullptr;
+        if (saved)
+            Unseal(saved);
         for (uint32_t k = 0; k < tail; ++k)
             Put(saved + k, block.data[offset + k]);
         block.count = offset;
@@ -189,6 +193,7 @@ void CFrameList::Place(uint32_t at, uint32_t count, Reader& from)
                 Seal(current->data, kCap);
                 added.push_back({NewData(), 0, 0});
                 current = &added.back();
+                Unseal(current->data);
             }
             Put(current->data + current->count++, e);
         };
@@ -273,8 +278,6 @@ void CFrameList::MergeSmall(size_t from, size_t to)
         }
         FreeData(b.data);
         m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(k));
-        if (to > 0)
-            --to;
     }
     Renumber(from == 0 ? 0 : from - 1);
 }
