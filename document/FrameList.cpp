@@ -79,11 +79,14 @@ private:
 size_t CFrameList::FindBlock(uint32_t i) const
 {
     const size_t blocks = m_blocks.size();
-    size_t h = m_hint.load(std::memory_order_relaxed);
+    const size_t h = m_hint.load(std::memory_order_relaxed);
     // The hint's block or, for walks through the list, the next one.
-    for (size_t k = h; k < blocks && k <= h + 1; ++k)
-        if (i - m_blocks[k].first < m_blocks[k].count)
-            return k;
+    if (h < blocks && i - m_blocks[h].first < m_blocks[h].count)
+        return h;
+    if (h + 1 < blocks && i - m_blocks[h + 1].first < m_blocks[h + 1].count) {
+        m_hint.store(static_cast<uint32_t>(h + 1), std::memory_order_relaxed);
+        return h + 1;
+    }
     size_t low = 0, high = blocks;  // the block lies in [low, high)
     while (high - low > 1) {
         const size_t mid = (low + high) / 2;
@@ -125,12 +128,6 @@ void CFrameList::MoveTo(uint32_t first, uint32_t count, CFrameList& to)
 {
     Reader reader(*this, first);
     to.Place(to.m_count, count, reader);
-    Remove(first, count);
-}
-
-void CFrameList::Erase(uint32_t first, uint32_t count)
-{
-    ForEachSpan(first, count, DropUses);
     Remove(first, count);
 }
 

@@ -88,14 +88,44 @@ public:
     // Moves entries first..first+count-1 to the end of `to` (another list),
     // uses and all.
     void MoveTo(uint32_t first, uint32_t count, CFrameList& to);
-    // Drops entries first..first+count-1 and their uses.
-    void Erase(uint32_t first, uint32_t count);
     void Clear();
 
     // f(const FrameEntry* entries, uint32_t n) for the stretches of entries
     // first..first+count-1 that lie together, in order.
     template <typename F>
     void ForEachSpan(uint32_t first, uint32_t count, F f) const
+    {
+        Spans(first, count, [&f](const FrameEntry* p, uint32_t n) { f(p, n); });
+    }
+    // f(const FrameEntry&) for entries first..first+count-1 in order.
+    template <typename F>
+    void ForEach(uint32_t first, uint32_t count, F f) const
+    {
+        Spans(first, count, [&f](const FrameEntry* p, uint32_t n) {
+            for (const FrameEntry* end = p + n; p != end; ++p)
+                f(*p);
+        });
+    }
+    // f(FrameEntry&): the fades change entries in place.
+    template <typename F>
+    void ForEach(uint32_t first, uint32_t count, F f)
+    {
+        Spans(first, count, [&f](FrameEntry* p, uint32_t n) {
+            for (FrameEntry* end = p + n; p != end; ++p)
+                f(*p);
+        });
+    }
+
+private:
+    struct Block {
+        FrameEntry* data;  // kBlockEntries places; those past `count` hold nothing
+        uint32_t first;    // list index of data[0]
+        uint32_t count;
+    };
+    class Reader;
+
+    template <typename F>
+    void Spans(uint32_t first, uint32_t count, F f) const
     {
         if (count == 0)
             return;
@@ -109,23 +139,6 @@ public:
             offset = 0;
         }
     }
-    // f(const FrameEntry&) for entries first..first+count-1 in order.
-    template <typename F>
-    void ForEach(uint32_t first, uint32_t count, F f) const
-    {
-        ForEachSpan(first, count, [&f](const FrameEntry* p, uint32_t n) {
-            for (const FrameEntry* end = p + n; p != end; ++p)
-                f(*p);
-        });
-    }
-
-private:
-    struct Block {
-        FrameEntry* data;  // kBlockEntries places; those past `count` hold nothing
-        uint32_t first;    // list index of data[0]
-        uint32_t count;
-    };
-    class Reader;
 
     size_t FindBlock(uint32_t i) const;
     void Place(uint32_t at, uint32_t count, Reader& from);

@@ -219,7 +219,7 @@ TEST(FrameBlocks, EditsOnBlockEdgesMatchThePlainList)
     }
 }
 
-// The list alone: entries moved between lists, copied and erased keep one
+// The list alone: entries moved between lists, copied and dropped keep one
 // use each, and neighbouring blocks never hold less than a block together,
 // however small the edits.
 TEST(FrameBlocks, ListKeepsUsesAndFillsItsBlocks)
@@ -235,7 +235,7 @@ TEST(FrameBlocks, ListKeepsUsesAndFillsItsBlocks)
         }
         EXPECT_EQ(list.BlockCount(), (4000 + kBlock - 1) / kBlock) << "appended entries fill their blocks";
 
-        CFrameList moved;
+        CFrameList moved, dropped;
         uint32_t step = 0;
         auto check = [&](const char* what) {
             SCOPED_TRACE(testing::Message() << what << ", step " << step);
@@ -248,20 +248,15 @@ TEST(FrameBlocks, ListKeepsUsesAndFillsItsBlocks)
             EXPECT_LE(list.BlockCount(), 2 * list.Count() / kBlock + 1);
             EXPECT_EQ(a.get()->UseCount(), 5000 + list.Count() + moved.Count());
         };
-        // Small erases and moves all over, each followed by a check.
+        // Small stretches moved out all over, some kept, some dropped.
         for (step = 0; step < 60; ++step) {
             const auto n = static_cast<uint32_t>(plain.size());
             const uint32_t at = (step * 7919u) % n;
             const uint32_t len = std::min(n - at, 1 + (step * 31u) % 90);
-            if (step % 3 == 0) {
-                list.Erase(at, len);
-                plain.erase(plain.begin() + at, plain.begin() + at + len);
-                check("erase");
-            } else {
-                list.MoveTo(at, len, moved);
-                plain.erase(plain.begin() + at, plain.begin() + at + len);
-                check("move out");
-            }
+            list.MoveTo(at, len, step % 3 == 0 ? dropped : moved);
+            plain.erase(plain.begin() + at, plain.begin() + at + len);
+            dropped.Clear();
+            check("move out");
         }
         // Moved back in front, then copies of a stretch at the end.
         std::vector<uint32_t> back;
@@ -274,7 +269,8 @@ TEST(FrameBlocks, ListKeepsUsesAndFillsItsBlocks)
         copies.InsertCopies(0, list, 10, 2000);
         EXPECT_EQ(a.get()->UseCount(), 5000 + list.Count() + 2000);
         list.InsertCopies(list.Count(), copies, 0, 2000);
-        plain.insert(plain.end(), plain.begin() + 10, plain.begin() + 2010);
+        const std::vector<uint32_t> copied(plain.begin() + 10, plain.begin() + 2010);
+        plain.insert(plain.end(), copied.begin(), copied.end());
         copies.Clear();
         check("copies at the end");
 
