@@ -30,15 +30,6 @@ struct FrameEntry {
         : sourceFrame(e.sourceFrame), gain(e.gain), level(e.Level()), tableId(e.tableId), cutFlag(e.cutFlag)
     {
     }
-    FrameEntry& operator=(const FrameEntry& e)
-    {
-        sourceFrame = e.sourceFrame;
-        gain = e.gain;
-        SetLevel(e.Level());
-        tableId = e.tableId;
-        cutFlag = e.cutFlag;
-        return *this;
-    }
     CFrameTable* Table() const { return CFrameTable::FromId(tableId); }
     int16_t Level() const { return level.load(std::memory_order_relaxed); }
     void SetLevel(int16_t value) { level.store(value, std::memory_order_relaxed); }
@@ -48,7 +39,7 @@ static_assert(sizeof(FrameEntry) == 16);
 
 // Every entry in a list holds one use of its table: the list takes the uses
 // of what is added, passes them on with what is moved out, and drops them
-// with what is erased and when it goes.
+// when cleared and when it goes.
 class CFrameList {
 public:
     static constexpr uint32_t kBlockEntries = 1024;  // 16 KiB a block

@@ -7,7 +7,7 @@
 
 #include "ByteOrder.h"
 
-std::atomic<CFrameTable*> CFrameTable::s_byId[kMaxTables];
+std::atomic<uintptr_t> CFrameTable::s_byId[kMaxTables];
 
 namespace {
 
@@ -44,14 +44,14 @@ CFrameTable::CFrameTable()
         std::fputs("more than 65535 frame tables at once\n", stderr);
         std::abort();
     }
-    s_byId[m_id].store(this, std::memory_order_release);
+    s_byId[m_id].store(~reinterpret_cast<uintptr_t>(this), std::memory_order_release);
 }
 
 CFrameTable::~CFrameTable()
 {
     TableIds& ids = Ids();
     std::lock_guard lock(ids.mutex);
-    s_byId[m_id].store(nullptr, std::memory_order_release);
+    s_byId[m_id].store(~uintptr_t{0}, std::memory_order_release);
     ids.free.push_back(m_id);
 }
 

@@ -41,7 +41,10 @@ public:
     static constexpr uint32_t kMaxTables = 65536;
     // An id of a live table; the playback thread may ask while another
     // thread makes or drops other tables.
-    static CFrameTable* FromId(uint16_t id) { return s_byId[id].load(std::memory_order_acquire); }
+    static CFrameTable* FromId(uint16_t id)
+    {
+        return reinterpret_cast<CFrameTable*>(~s_byId[id].load(std::memory_order_acquire));
+    }
 
     CFrameTable();
     CFrameTable(const CFrameTable&) = delete;
@@ -84,7 +87,11 @@ public:
 private:
     ~CFrameTable();
 
-    static std::atomic<CFrameTable*> s_byId[kMaxTables];
+    // Each live table's address with its bits inverted (a dropped table's
+    // slot reads back as null):
+    // LeakSanitizer takes every address in global memory as a root, and a
+    // table nobody releases must still show up as leaked.
+    static std::atomic<uintptr_t> s_byId[kMaxTables];
 
     CChunkArray<FrameInfo> m_records;
     // Records live in blocks of one chunk's size: one allocation per
