@@ -87,10 +87,10 @@ public:
 private:
     ~CFrameTable();
 
-    // Each live table's address with its bits inverted (a dropped table's
-    // slot reads back as null):
-    // LeakSanitizer takes every address in global memory as a root, and a
-    // table nobody releases must still show up as leaked.
+    // Each live table's address with its bits inverted, so that
+    // LeakSanitizer, which takes every address in global memory as a root,
+    // still reports a table nobody releases. A dropped table's slot reads
+    // back as null.
     static std::atomic<uintptr_t> s_byId[kMaxTables];
 
     CChunkArray<FrameInfo> m_records;
