@@ -36,12 +36,12 @@ void EncodeMarkerRecord(const MarkerRecord& marker, uint8_t* bytes);
 void SetMarkerName(MarkerRecord& marker, const char* name);
 
 // What Copy puts on the clipboard: copies of the entries, each holding its
-// own table use, so they outlive the document they came from.
+// own table reference, so they outlive the document they came from.
 struct ClipBlock {
     uint32_t count = 0;
     int16_t layer = 0;
     CFrameList* frames = nullptr;
 };
 
-// Releases the block's uses and copies; the block becomes empty.
+// Releases the block's references and copies; the block becomes empty.
 void FreeClip(ClipBlock& block);
