@@ -57,7 +57,7 @@ ClipBlock MakeBlock(CFrameTable* table, uint32_t first, uint32_t last, uint32_t 
         if (skipEvery != 0 && s % skipEvery == skipEvery / 2)
             continue;
         table->AddRef(1);
-        block.frames->Add(new FrameEntry(table, s, static_cast<int16_t>(table->GetLevel(s)), 0, 1.0f));
+        block.frames->Add(FrameEntry(table, s, static_cast<int16_t>(table->GetLevel(s)), 0, 1.0f));
     }
     block.count = block.frames->Count();
     return block;

@@ -171,9 +171,9 @@ int RunInfo(const CliArguments& arguments)
     out.EndLine();
     // The running time the scan recorded at the last frame's end; a freshly
     // loaded document is one run of its file, so this is its length.
-    out << "duration_ms: " << uint64_t{last.table->GetTime(last.sourceFrame)};
+    out << "duration_ms: " << uint64_t{last.Table()->GetTime(last.sourceFrame)};
     out.EndLine();
-    out << "version: " << VersionText(first.table->GetVersionCode());
+    out << "version: " << VersionText(first.Table()->GetVersionCode());
     out.EndLine();
     out << "layer: " << LayerText(static_cast<uint16_t>(doc.GetLayer()));
     out.EndLine();
@@ -220,7 +220,7 @@ int RunFrames(const CliArguments& arguments)
     const uint32_t count = doc.GetFrameCount();
     for (uint32_t i = 0; i < count; ++i) {
         const FrameEntry& e = doc.GetEntry(i);
-        const FrameInfo& f = e.table->Record(e.sourceFrame);
+        const FrameInfo& f = e.Table()->Record(e.sourceFrame);
         out << uint64_t{i} << '\t' << f.position << '\t' << static_cast<uint64_t>(static_cast<uint16_t>(e.Level()))
             << '\t' << uint64_t{f.sampleRate} << '\t' << uint64_t{f.mode} << '\t' << uint64_t{f.bitrate} << '\t'
             << uint64_t{f.durationMs} << '\t' << uint64_t{f.timeMs};

@@ -41,12 +41,12 @@ std::string MarkerNameFrom(const std::string& text)
 // stream's header frame, which players do not count: it takes no time.
 bool CMireltaDoc::StartsWithHeaderFrame() const
 {
-    if (m_frames.IsEmpty() || m_frames.Get(0)->sourceFrame != 0)
+    if (m_frames.IsEmpty() || m_frames.Get(0).sourceFrame != 0)
         return false;
     FrameHeader frame{};
     XingHeader header;
     uint32_t firstAudio = 0;
-    return FindSourceHeaderFrame(*m_frames.Get(0)->table, frame, header, firstAudio) && firstAudio == 1;
+    return FindSourceHeaderFrame(*m_frames.Get(0).Table(), frame, header, firstAudio) && firstAudio == 1;
 }
 
 std::vector<double> CMireltaDoc::GetFrameStartTimes() const
@@ -55,13 +55,15 @@ std::vector<double> CMireltaDoc::GetFrameStartTimes() const
     times.reserve(m_frames.Count() + 1);
     double t = 0;
     const bool header = StartsWithHeaderFrame();
-    for (uint32_t i = 0; i < m_frames.Count(); ++i) {
+    bool first = true;
+    m_frames.ForEach(0, m_frames.Count(), [&](const FrameEntry& e) {
         times.push_back(t);
-        const FrameEntry& e = *m_frames.Get(i);
-        const uint32_t rate = e.table->GetSampleRate(e.sourceFrame);
-        if (rate > 0 && !(i == 0 && header))
-            t += static_cast<double>(SamplesPerFrame(e.table->GetLayerCode(), e.table->GetVersionCode())) / rate;
-    }
+        const CFrameTable* table = e.Table();
+        const uint32_t rate = table->GetSampleRate(e.sourceFrame);
+        if (rate > 0 && !(first && header))
+            t += static_cast<double>(SamplesPerFrame(table->GetLayerCode(), table->GetVersionCode())) / rate;
+        first = false;
+    });
     times.push_back(t);
     return times;
 }

@@ -10,11 +10,7 @@ void CMireltaDoc::CopyToClip(ClipBlock& block, uint32_t first, uint32_t last) co
     CWaitCursor wait(m_services);
     block.count = last - first + 1;
     block.frames = new CFrameList;
-    for (uint32_t i = first; i <= last; ++i) {
-        FrameEntry* copy = m_frames.Get(i)->Copy();
-        copy->table->AddRef(1);
-        block.frames->Add(copy);
-    }
+    block.frames->InsertCopies(0, m_frames, first, block.count);
 }
 
 void CInProcessClipboard::PutBlock(std::unique_ptr<ClipBlock> block)

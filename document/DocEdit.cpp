@@ -6,22 +6,15 @@
 #include "MireltaDoc.h"
 #include "Strings.h"
 
-void CMireltaDoc::DeleteFrames(uint32_t first, uint32_t last)
+void CMireltaDoc::DeleteFrames(uint32_t first, uint32_t last, CFrameList& removed)
 {
     const uint32_t n = last - first + 1;
     if (first > 0)
-        m_frames.Get(first - 1)->cutFlag = 1;
+        m_frames.Get(first - 1).cutFlag = 1;
     if (last < m_frames.LastIndex())
-        m_frames.Get(last + 1)->cutFlag = 1;
-    for (uint32_t i = first; i <= last; ++i) {
-        FrameEntry* e = m_frames.Get(i);
-        e->table->Release(1);
-        delete e;
-    }
-    const uint32_t count = m_frames.Count();
-    for (uint32_t i = last + 1; i < count; ++i)
-        m_frames.Set(i - n, m_frames.Get(i));
-    m_frames.Truncate(count - n);
+        m_frames.Get(last + 1).cutFlag = 1;
+    m_frames.MoveTo(first, n, removed);
+    UpdateRuns(first, n, 0);
 
     std::vector<MarkerRecord> kept;
     kept.reserve(m_markers.size());
@@ -46,41 +39,24 @@ void FileRecord(std::deque<std::unique_ptr<UndoRecord>>& list, std::unique_ptr<U
 
 } // namespace
 
-// A record of the document as it is: kind 1 holds copies of the entries
-// start..start+count-1 (each with its own table reference), every kind the
-// whole marker list.
+// A record of the marker list as it is; the frames a step of kind 1 removes
+// are moved into it when they go.
 std::unique_ptr<UndoRecord> CMireltaDoc::MakeRecord(int32_t kind, uint32_t start, uint32_t count) const
 {
     auto record = std::make_unique<UndoRecord>();
     record->kind = kind;
     record->start = start;
     record->count = count;
-    if (kind == UNDO_REMOVED) {
-        record->frames = std::make_unique<CFrameList>();
-        for (uint32_t i = start; i < start + count; ++i) {
-            FrameEntry* copy = m_frames.Get(i)->Copy();
-            copy->table->AddRef(1);
-            record->frames->Add(copy);
-        }
-    }
     record->markers = m_markers;
     return record;
 }
 
 // A new edit: what was undone before it can no longer come back.
-void CMireltaDoc::PushUndo(int32_t kind, uint32_t start, uint32_t count)
+UndoRecord& CMireltaDoc::PushUndo(int32_t kind, uint32_t start, uint32_t count)
 {
     ForgetRedo();
     FileRecord(m_undo, MakeRecord(kind, start, count));
-}
-
-// Opens `count` empty slots at `at`, moving the tail back.
-void CMireltaDoc::InsertSlots(uint32_t at, uint32_t count)
-{
-    for (uint32_t k = 0; k < count; ++k)
-        m_frames.Add(nullptr);
-    for (uint32_t i = m_frames.Count(); count > 0 && i-- > at + count;)
-        m_frames.Set(i, m_frames.Get(i - count));
+    return *m_undo.front();
 }
 
 void CMireltaDoc::EraseRange(uint32_t first, uint32_t last)
@@ -89,10 +65,8 @@ void CMireltaDoc::EraseRange(uint32_t first, uint32_t last)
         return;
     CWaitCursor wait(m_services);
     const std::vector<MarkerRecord> before = m_markers;
-    PushUndo(UNDO_REMOVED, first, last - first + 1);
-    DeleteFrames(first, last);
+    DeleteFrames(first, last, PushUndo(UNDO_REMOVED, first, last - first + 1).frames);
     SetModifiedFlag();
-    RebuildRuns();
     UpdateViewsIfMarkersMoved(before);
 }
 
@@ -105,17 +79,14 @@ void CMireltaDoc::EraseOutside(uint32_t first, uint32_t last)
     // The part behind the range: when the range ends at the last frame this
     // is an undo step of no frames that only marks the last frame as cut.
     const uint32_t lastIndex = m_frames.LastIndex();
-    PushUndo(UNDO_REMOVED, last + 1, lastIndex - last);
+    UndoRecord& behind = PushUndo(UNDO_REMOVED, last + 1, lastIndex - last);
     if (last < lastIndex)
-        DeleteFrames(last + 1, lastIndex);
+        DeleteFrames(last + 1, lastIndex, behind.frames);
     else
-        m_frames.Get(last)->cutFlag = 1;
-    if (first > 0) {
-        PushUndo(UNDO_REMOVED, 0, first);
-        DeleteFrames(0, first - 1);
-    }
+        m_frames.Get(last).cutFlag = 1;
+    if (first > 0)
+        DeleteFrames(0, first - 1, PushUndo(UNDO_REMOVED, 0, first).frames);
     SetModifiedFlag();
-    RebuildRuns();
     UpdateViewsIfMarkersMoved(before);
 }
 
@@ -129,19 +100,14 @@ void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
     const std::vector<MarkerRecord> before = m_markers;
     const uint32_t count = block.count;
     PushUndo(UNDO_INSERTED, at, count);
-    InsertSlots(at, count);
-    for (uint32_t k = 0; k < count; ++k) {
-        FrameEntry* copy = block.frames->Get(k)->Copy();
-        copy->table->AddRef(1);
-        m_frames.Set(at + k, copy);
-    }
-    m_frames.Get(at)->cutFlag = 1;
-    m_frames.Get(at + count - 1)->cutFlag = 1;
+    m_frames.InsertCopies(at, *block.frames, 0, count);
+    m_frames.Get(at).cutFlag = 1;
+    m_frames.Get(at + count - 1).cutFlag = 1;
+    UpdateRuns(at, 0, count);
     for (MarkerRecord& m : m_markers)
         if (m.position >= at)
             m.position += count;
     SetModifiedFlag();
-    RebuildRuns();
     UpdateAllViews();
     UpdateViewsIfMarkersMoved(before);
 }
@@ -153,21 +119,19 @@ void CMireltaDoc::ApplyRecord(std::unique_ptr<UndoRecord> record, std::deque<std
     // other way round; either way with the marker list of this moment.
     if (record->kind == UNDO_REMOVED) {
         FileRecord(inverse, MakeRecord(UNDO_INSERTED, record->start, record->count));
-        InsertSlots(record->start, record->count);
-        // The record's references pass to the restored entries.
-        for (uint32_t k = 0; k < record->count; ++k)
-            m_frames.Set(record->start + k, record->frames->Get(k));
-        record->frames->Truncate(0);
+        // The record's entries go back with their table uses.
+        m_frames.InsertAll(record->start, record->frames);
+        UpdateRuns(record->start, 0, record->count);
     } else {
         // A step of markers alone (no frames) stays one when taken back.
         const int32_t kind = record->kind == UNDO_MARKERS ? UNDO_MARKERS : UNDO_REMOVED;
-        FileRecord(inverse, MakeRecord(kind, record->start, record->count));
+        std::unique_ptr<UndoRecord> back = MakeRecord(kind, record->start, record->count);
         if (record->count > 0)
-            DeleteFrames(record->start, record->start + record->count - 1);
+            DeleteFrames(record->start, record->start + record->count - 1, back->frames);
+        FileRecord(inverse, std::move(back));
     }
     m_markers = std::move(record->markers);
     SetModifiedFlag();
-    RebuildRuns();
 }
 
 void CMireltaDoc::Undo()

@@ -45,13 +45,13 @@ void CMireltaDoc::Fade(uint32_t first, uint32_t last, bool fadeIn)
     const float depth = FadeDepth();
     CWaitCursor wait(m_services);
     const auto span = static_cast<float>(last - first);
-    for (uint32_t i = first; i <= last; ++i) {
-        const float x = static_cast<float>(i - first) / span;
+    uint32_t k = 0;  // frame first + k
+    m_frames.ForEach(first, last - first + 1, [&](FrameEntry& e) {
+        const float x = static_cast<float>(k++) / span;
         const float c = FadeCurveValue(m_fadeCurve, x);
         const float r = depth * (fadeIn ? 1.0f - c : c);
-        FrameEntry& e = *m_frames.Get(i);
         SetGain(e, r >= e.gain ? 0.0f : e.gain - r);
-    }
+    });
     ForgetRedo();
     SetModifiedFlag();
     UpdateAllViews();
@@ -76,8 +76,7 @@ void CMireltaDoc::ClearFade(uint32_t first, uint32_t last)
     if (!ClampRange(first, last))
         return;
     CWaitCursor wait(m_services);
-    for (uint32_t i = first; i <= last; ++i)
-        SetGain(*m_frames.Get(i), 1.0f);
+    m_frames.ForEach(first, last - first + 1, [this](FrameEntry& e) { SetGain(e, 1.0f); });
     ForgetRedo();
     SetModifiedFlag();
     UpdateAllViews();
@@ -87,10 +86,8 @@ void CMireltaDoc::StepGain(uint32_t first, uint32_t last, float delta)
 {
     if (!ClampRange(first, last))
         return;
-    for (uint32_t i = first; i <= last; ++i) {
-        FrameEntry& e = *m_frames.Get(i);
-        SetGain(e, std::clamp(e.gain + delta, 0.0f, 1.0f));
-    }
+    m_frames.ForEach(first, last - first + 1,
+                     [&](FrameEntry& e) { SetGain(e, std::clamp(e.gain + delta, 0.0f, 1.0f)); });
     ForgetRedo();
     SetModifiedFlag();
     UpdateAllViews();

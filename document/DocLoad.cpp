@@ -51,7 +51,8 @@ void CMireltaDoc::OnFrame(CFrameTable* table, uint32_t, uint16_t level, uint64_t
 {
     // The entry takes over the reference the table counted for the record
     // just appended, which is the table's last.
-    const uint32_t count = m_frames.Add(new FrameEntry(table, table->Count() - 1, static_cast<int16_t>(level), 0, 1.0f));
+    m_frames.Add(FrameEntry(table, table->Count() - 1, static_cast<int16_t>(level), 0, 1.0f));
+    const uint32_t count = m_frames.Count();
     // The display changes at most once a second; asking the clock for every
     // one of a long file's frames would cost more than the rest of this.
     if (count % 64 == 1)
@@ -69,9 +70,9 @@ void CMireltaDoc::OnScanEnd()
         m_markers.clear();
         Warn(IDS_CUT_SHORT);
     } else if (HasFrames()) {
-        m_frames.Get(0)->cutFlag = 1;
-        m_frames.Get(0)->table->SetPath(m_docPath);
-        m_frames.Get(m_frames.LastIndex())->cutFlag = 1;
+        m_frames.Get(0).cutFlag = 1;
+        m_frames.Get(0).Table()->SetPath(m_docPath);
+        m_frames.Get(m_frames.LastIndex()).cutFlag = 1;
         DropMarkersPastEnd();
         m_services.AddToRecentFiles(m_docPath);
     } else {

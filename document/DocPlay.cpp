@@ -121,7 +121,7 @@ int16_t CMireltaDoc::GetFrameGain(uint32_t index, uint16_t* sourceLevel)
 {
     if (index >= m_frames.Count())
         return static_cast<int16_t>(0xFFFF);
-    const FrameEntry& e = *m_frames.Get(index);
+    const FrameEntry& e = m_frames.Get(index);
     if (sourceLevel)
         *sourceLevel = e.SourceLevel();
     return e.Level();

@@ -27,7 +27,7 @@ int16_t CMireltaDoc::GetFrameLevel(uint32_t index, uint16_t* sourceLevel)
     m_progress.Step(static_cast<int32_t>(index));
     if (index >= m_frames.Count())
         return -1;
-    const FrameEntry& e = *m_frames.Get(index);
+    const FrameEntry& e = m_frames.Get(index);
     if (sourceLevel)
         *sourceLevel = e.SourceLevel();
     return e.Level();
@@ -37,7 +37,7 @@ namespace {
 
 FrameOrigin Origin(const FrameEntry& e)
 {
-    return {e.table, e.sourceFrame};
+    return {e.Table(), e.sourceFrame};
 }
 
 // What the writer needs to know of frames first..last for the stream's
@@ -45,13 +45,13 @@ FrameOrigin Origin(const FrameEntry& e)
 HeaderFramePlan PlanHeaderFrame(const CFrameList& frames, uint32_t first, uint32_t last)
 {
     HeaderFramePlan plan;
-    plan.first = Origin(*frames.Get(first));
-    plan.second = last > first ? Origin(*frames.Get(first + 1)) : FrameOrigin{};
-    plan.last = Origin(*frames.Get(last));
-    const uint16_t bitrate = frames.Get(first)->table->GetBitrate(frames.Get(first)->sourceFrame);
+    plan.first = Origin(frames.Get(first));
+    plan.second = last > first ? Origin(frames.Get(first + 1)) : FrameOrigin{};
+    plan.last = Origin(frames.Get(last));
+    const uint16_t bitrate = frames.Get(first).Table()->GetBitrate(frames.Get(first).sourceFrame);
     for (uint32_t i = first + 1; i <= last && !plan.variableBitrate; ++i) {
-        const FrameEntry& e = *frames.Get(i);
-        plan.variableBitrate = e.table->GetBitrate(e.sourceFrame) != bitrate;
+        const FrameEntry& e = frames.Get(i);
+        plan.variableBitrate = e.Table()->GetBitrate(e.sourceFrame) != bitrate;
     }
     return plan;
 }
@@ -60,11 +60,11 @@ HeaderFramePlan PlanHeaderFrame(const CFrameList& frames, uint32_t first, uint32
 
 WriteJob CMireltaDoc::MakeWriteJob(CWriterSource* source, uint32_t first, uint32_t last, const TagSet* tags) const
 {
-    const FrameEntry& e = *m_frames.Get(first);
+    const FrameEntry& e = m_frames.Get(first);
     return WriteJob{source,
                     last - first + 1,
                     {},
-                    e.table->GetVersionCode(),
+                    e.Table()->GetVersionCode(),
                     static_cast<uint16_t>(GetFrameMode(first) == 3 ? 1 : 2),
                     GetFrameSampleRate(first),
                     GetFrameMode(first),

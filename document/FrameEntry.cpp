@@ -34,14 +34,7 @@ void SetMarkerName(MarkerRecord& m, const char* name)
 
 void FreeClip(ClipBlock& block)
 {
-    if (block.count != 0 && block.frames) {
-        for (uint32_t i = 0; i < block.frames->Count(); ++i) {
-            FrameEntry* e = block.frames->Get(i);
-            e->table->Release(1);
-            delete e;
-        }
-        delete block.frames;
-    }
+    delete block.frames;
     block.frames = nullptr;
     block.count = 0;
 }

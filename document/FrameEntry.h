@@ -1,36 +1,12 @@
-// One frame of a document, the runs of consecutive source frames, markers
-// and the clipboard block.
+// The runs of consecutive source frames of a document, markers and the
+// clipboard block. The frames themselves are in FrameList.h.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
-#include "ChunkArray.h"
+#include "FrameList.h"
 #include "FrameTable.h"
-
-// Each entry holds one counted reference on its table. The level is read by
-// the playback thread while fades change it, so it is one atomic 16-bit
-// value.
-struct FrameEntry {
-    CFrameTable* table;
-    uint32_t sourceFrame;        // index of the record in the table
-    std::atomic<int16_t> level;  // what playback and saving make the frame's largest global_gain
-    int32_t cutFlag;             // 1 when the frame adjoins an edit point; display only
-    float gain;                  // fade gain 0..1
-
-    FrameEntry(CFrameTable* t, uint32_t source, int16_t lvl, int32_t cut, float g)
-        : table(t), sourceFrame(source), level(lvl), cutFlag(cut), gain(g)
-    {
-    }
-    // Same fields; the caller decides whether the copy takes a new reference.
-    FrameEntry* Copy() const { return new FrameEntry(table, sourceFrame, Level(), cutFlag, gain); }
-    int16_t Level() const { return level.load(std::memory_order_relaxed); }
-    void SetLevel(int16_t value) { level.store(value, std::memory_order_relaxed); }
-    uint16_t SourceLevel() const { return table->GetLevel(sourceFrame); }
-};
-
-using CFrameList = CChunkArray<FrameEntry>;
 
 // A stretch of document frames that are consecutive frames of one table.
 struct FrameRun {

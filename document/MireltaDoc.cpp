@@ -1,16 +1,7 @@
 // Document life cycle, read accessors and the run list.
 #include "MireltaDoc.h"
 
-UndoRecord::~UndoRecord()
-{
-    if (!frames)
-        return;
-    for (uint32_t i = 0; i < frames->Count(); ++i) {
-        FrameEntry* e = frames->Get(i);
-        e->table->Release(1);
-        delete e;
-    }
-}
+#include <algorithm>
 
 CMireltaDoc::CMireltaDoc(CUserServices& services, CProfile& profile, CWaveOut& output)
     : CMpegPlayer(services, profile, output), m_services(services), m_profile(profile), m_progress(services)
@@ -33,12 +24,7 @@ CMireltaDoc::~CMireltaDoc()
 
 void CMireltaDoc::ReleaseFrames()
 {
-    for (uint32_t i = 0; i < m_frames.Count(); ++i) {
-        FrameEntry* e = m_frames.Get(i);
-        e->table->Release(1);
-        delete e;
-    }
-    m_frames.Truncate(0);
+    m_frames.Clear();
 }
 
 void CMireltaDoc::LetUserInterfaceRun(uint32_t milliseconds)
@@ -48,30 +34,30 @@ void CMireltaDoc::LetUserInterfaceRun(uint32_t milliseconds)
 
 int CMireltaDoc::GetLayer() const
 {
-    return HasFrames() ? m_frames.Get(0)->table->GetLayerCode() : -1;
+    return HasFrames() ? m_frames.Get(0).Table()->GetLayerCode() : -1;
 }
 
 uint16_t CMireltaDoc::GetDisplayLevel(uint32_t i) const
 {
     if (i >= m_frames.Count())
         return 0;
-    const FrameEntry* e = m_frames.Get(i);
-    return static_cast<uint16_t>((static_cast<uint16_t>(e->Level()) & 0x7FFF) | (e->cutFlag == 1 ? 0x8000 : 0));
+    const FrameEntry& e = m_frames.Get(i);
+    return static_cast<uint16_t>((static_cast<uint16_t>(e.Level()) & 0x7FFF) | (e.cutFlag == 1 ? 0x8000 : 0));
 }
 
 uint32_t CMireltaDoc::GetFrameSampleRate(uint32_t i) const
 {
-    return i < m_frames.Count() ? m_frames.Get(i)->table->GetSampleRate(m_frames.Get(i)->sourceFrame) : 0;
+    return i < m_frames.Count() ? m_frames.Get(i).Table()->GetSampleRate(m_frames.Get(i).sourceFrame) : 0;
 }
 
 uint16_t CMireltaDoc::GetFrameMode(uint32_t i) const
 {
-    return i < m_frames.Count() ? m_frames.Get(i)->table->GetMode(m_frames.Get(i)->sourceFrame) : 0;
+    return i < m_frames.Count() ? m_frames.Get(i).Table()->GetMode(m_frames.Get(i).sourceFrame) : 0;
 }
 
 uint16_t CMireltaDoc::GetFrameBitrate(uint32_t i) const
 {
-    return i < m_frames.Count() ? m_frames.Get(i)->table->GetBitrate(m_frames.Get(i)->sourceFrame) : 0;
+    return i < m_frames.Count() ? m_frames.Get(i).Table()->GetBitrate(m_frames.Get(i).sourceFrame) : 0;
 }
 
 // Playing time of frames 0..n-1, measured run by run from the start of each
@@ -97,27 +83,100 @@ uint32_t CMireltaDoc::GetTimeAt(uint32_t n) const
     return sum;
 }
 
+namespace {
+
+// Adds frames (given as a run of themselves) to the end of a run list,
+// extending its last run when they continue it.
+void ExtendRuns(std::vector<FrameRun>& runs, const FrameRun& more)
+{
+    if (!runs.empty()) {
+        FrameRun& last = runs.back();
+        if (last.table == more.table && more.firstSource == last.lastSource + 1) {
+            last.lastSource = more.lastSource;
+            last.lastIndex = more.lastIndex;
+            last.count += more.count;
+            return;
+        }
+    }
+    runs.push_back(more);
+}
+
+// The runs of frames first..first+count-1 of `frames`, added to `runs`.
+void AddRuns(std::vector<FrameRun>& runs, const CFrameList& frames, uint32_t first, uint32_t count)
+{
+    uint32_t index = first;
+    uint16_t id = 0;
+    CFrameTable* table = nullptr;
+    frames.ForEach(first, count, [&](const FrameEntry& e) {
+        if (e.tableId != id) {
+            id = e.tableId;
+            table = e.Table();
+        }
+        ExtendRuns(runs, {table, e.sourceFrame, e.sourceFrame, index, index, 1});
+        ++index;
+    });
+}
+
+} // namespace
+
 void CMireltaDoc::RebuildRuns()
 {
     m_runs.clear();
+    AddRuns(m_runs, m_frames, 0, m_frames.Count());
+}
+
+size_t CMireltaDoc::RunHolding(uint32_t index) const
+{
+    return static_cast<size_t>(
+        std::lower_bound(m_runs.begin(), m_runs.end(), index,
+                         [](const FrameRun& run, uint32_t i) { return run.lastIndex < i; }) -
+        m_runs.begin());
+}
+
+void CMireltaDoc::UpdateRuns(uint32_t at, uint32_t removed, uint32_t inserted)
+{
     const uint32_t count = m_frames.Count();
-    if (count == 0)
+    if (m_runs.empty() || count == 0) {
+        RebuildRuns();
         return;
-    uint32_t start = 0;
-    const FrameEntry* first = m_frames.Get(0);
-    const FrameEntry* prev = first;
-    for (uint32_t i = 1; i < count; ++i) {
-        const FrameEntry* e = m_frames.Get(i);
-        if (e->table != prev->table || e->sourceFrame != prev->sourceFrame + 1) {
-            m_runs.push_back({first->table, first->sourceFrame, prev->sourceFrame, start, i - 1,
-                              prev->sourceFrame - first->sourceFrame + 1});
-            start = i;
-            first = e;
-        }
-        prev = e;
     }
-    m_runs.push_back({first->table, first->sourceFrame, prev->sourceFrame, start, count - 1,
-                      prev->sourceFrame - first->sourceFrame + 1});
+    const uint32_t oldCount = count + removed - inserted;
+    const uint32_t behind = at + removed;  // the first frame behind the change, counted as before it
+    // Runs first..last change: from the one holding the frame before the
+    // change to the one holding the frame behind it. Their parts outside
+    // the change stay runs; runs around them cannot join them.
+    const size_t first = at == 0 ? 0 : RunHolding(at - 1);
+    const size_t last = behind < oldCount ? RunHolding(behind) : m_runs.size() - 1;
+    std::vector<FrameRun> changed;
+    if (at > 0) {
+        FrameRun head = m_runs[first];
+        head.lastIndex = at - 1;
+        head.count = at - head.firstIndex;
+        head.lastSource = head.firstSource + head.count - 1;
+        changed.push_back(head);
+    }
+    AddRuns(changed, m_frames, at, inserted);
+    if (behind < oldCount) {
+        FrameRun tail = m_runs[last];
+        tail.firstSource += behind - tail.firstIndex;
+        tail.count = tail.lastIndex - behind + 1;
+        tail.firstIndex = at + inserted;
+        tail.lastIndex = tail.firstIndex + tail.count - 1;
+        ExtendRuns(changed, tail);
+    }
+    for (size_t k = last + 1; k < m_runs.size(); ++k) {
+        m_runs[k].firstIndex = m_runs[k].firstIndex + inserted - removed;
+        m_runs[k].lastIndex = m_runs[k].lastIndex + inserted - removed;
+    }
+    const auto from = m_runs.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto to = m_runs.begin() + static_cast<std::ptrdiff_t>(last) + 1;
+    // Overwrite what is there, then insert or erase the difference.
+    const size_t common = std::min(changed.size(), last + 1 - first);
+    std::copy(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(common), from);
+    if (changed.size() > common)
+        m_runs.insert(to, changed.begin() + static_cast<std::ptrdiff_t>(common), changed.end());
+    else
+        m_runs.erase(from + static_cast<std::ptrdiff_t>(common), to);
 }
 
 bool CMireltaDoc::ClampRange(uint32_t& first, uint32_t& last) const

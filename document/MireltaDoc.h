@@ -30,9 +30,8 @@ struct UndoRecord {
     int32_t kind = 0;
     uint32_t start = 0;
     uint32_t count = 0;
-    std::vector<MarkerRecord> markers;   // the whole list before the change
-    std::unique_ptr<CFrameList> frames;  // removed entries, each with its own reference
-    ~UndoRecord();
+    std::vector<MarkerRecord> markers;  // the whole list before the change
+    CFrameList frames;                  // removed entries, each with its own table use
 };
 
 // Phases of a play request.
@@ -61,8 +60,11 @@ public:
     uint32_t GetFrameSampleRate(uint32_t i) const;
     uint16_t GetFrameMode(uint32_t i) const;
     uint16_t GetFrameBitrate(uint32_t i) const;
-    const FrameEntry& GetEntry(uint32_t i) const { return *m_frames.Get(i); }
+    // Index below GetFrameCount().
+    const FrameEntry& GetEntry(uint32_t i) const { return m_frames.Get(i); }
     const std::vector<FrameRun>& GetRuns() const { return m_runs; }
+    // The run list made anew from every frame (edits only redo what they
+    // change).
     void RebuildRuns();
 
     // Edits and undo. Ranges are inclusive document frame indices; ranges
@@ -181,13 +183,19 @@ protected:
 
 private:
     bool ClampRange(uint32_t& first, uint32_t& last) const;
-    void DeleteFrames(uint32_t first, uint32_t last);
-    void PushUndo(int32_t kind, uint32_t start, uint32_t count);
+    // Moves frames first..last into `removed`.
+    void DeleteFrames(uint32_t first, uint32_t last, CFrameList& removed);
+    // Files a new undo step; frames the step removes go into its list.
+    UndoRecord& PushUndo(int32_t kind, uint32_t start, uint32_t count);
     std::unique_ptr<UndoRecord> MakeRecord(int32_t kind, uint32_t start, uint32_t count) const;
     // Carries out a record and files, on `inverse`, the record that takes it back.
     void ApplyRecord(std::unique_ptr<UndoRecord> record, std::deque<std::unique_ptr<UndoRecord>>& inverse);
     void ForgetRedo() { m_redo.clear(); }
-    void InsertSlots(uint32_t at, uint32_t count);
+    // Brings the run list up to date after `removed` frames at `at` were
+    // replaced by `inserted` ones: the runs before stay, the runs behind
+    // shift, only the frames inserted are looked at.
+    void UpdateRuns(uint32_t at, uint32_t removed, uint32_t inserted);
+    size_t RunHolding(uint32_t index) const;
     // Tells the views when an edit changed the marker list.
     void UpdateViewsIfMarkersMoved(const std::vector<MarkerRecord>& before);
     void Fade(uint32_t first, uint32_t last, bool fadeIn);

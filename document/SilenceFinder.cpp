@@ -52,7 +52,7 @@ bool Quiet(float db, float threshold)
 // decode whole.
 uint32_t Primers(const CMireltaDoc& doc, uint32_t frame)
 {
-    return doc.GetEntry(frame).table->GetVersionCode() == VERSION_MPEG1 ? 1 : 2;
+    return doc.GetEntry(frame).Table()->GetVersionCode() == VERSION_MPEG1 ? 1 : 2;
 }
 
 class CDecoderHolder {
@@ -216,7 +216,7 @@ SilenceResult CSilenceFinder::Find(const SilenceSettings& settings, bool everyFr
     uint32_t longest = 1;
     for (uint32_t i = 0; i < n; ++i) {
         const FrameEntry& e = m_doc.GetEntry(i);
-        longest = std::max<uint32_t>(longest, e.table->GetDuration(e.sourceFrame) + 1u);
+        longest = std::max<uint32_t>(longest, e.Table()->GetDuration(e.sourceFrame) + 1u);
     }
     const auto fewest = static_cast<uint32_t>(std::max<uint64_t>(1, settings.minMs / longest));
     // A run of 2K - 1 frames covers an aligned block of K.

@@ -1,6 +1,59 @@
 #include "FrameTable.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
 #include "ByteOrder.h"
+
+std::atomic<uintptr_t> CFrameTable::s_byId[kMaxTables];
+
+namespace {
+
+// Ids never given out start at `next`; ids of dropped tables wait in
+// `free` until those run out, so that an entry left behind by a table that
+// went names no table (a null pointer) for as long as possible instead of
+// a newer one. Under the mutex.
+struct TableIds {
+    std::mutex mutex;
+    std::vector<uint16_t> free;
+    uint32_t next = 1;
+};
+
+TableIds& Ids()
+{
+    static TableIds ids;
+    return ids;
+}
+
+} // namespace
+
+CFrameTable::CFrameTable()
+{
+    TableIds& ids = Ids();
+    std::lock_guard lock(ids.mutex);
+    if (ids.next < kMaxTables) {
+        m_id = static_cast<uint16_t>(ids.next++);
+    } else if (!ids.free.empty()) {
+        m_id = ids.free.back();
+        ids.free.pop_back();
+    } else {
+        // A table lives while frames of its source file are held; the
+        // system's limit on open files comes long before this one.
+        std::fputs("more than 65535 frame tables at once\n", stderr);
+        std::abort();
+    }
+    s_byId[m_id].store(~reinterpret_cast<uintptr_t>(this), std::memory_order_release);
+}
+
+CFrameTable::~CFrameTable()
+{
+    TableIds& ids = Ids();
+    std::lock_guard lock(ids.mutex);
+    s_byId[m_id].store(~uintptr_t{0}, std::memory_order_release);
+    ids.free.push_back(m_id);
+}
 
 FrameInfo DecodeFrameRecord(const uint8_t* b, uint32_t recordBytes)
 {

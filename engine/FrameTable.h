@@ -2,6 +2,7 @@
 // undo record and clipboard block that holds one of its frames.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,7 +35,18 @@ void EncodeSyn1Record(const FrameInfo& info, uint8_t* bytes);
 
 class CFrameTable {
 public:
-    CFrameTable() = default;
+    // Live tables, by a number that is unique while the table lives: the
+    // document's entries name their table by it (2 bytes instead of a
+    // pointer). 0 names no table.
+    static constexpr uint32_t kMaxTables = 65536;
+    // An id of a live table; the playback thread may ask while another
+    // thread makes or drops other tables.
+    static CFrameTable* FromId(uint16_t id)
+    {
+        return reinterpret_cast<CFrameTable*>(~s_byId[id].load(std::memory_order_acquire));
+    }
+
+    CFrameTable();
     CFrameTable(const CFrameTable&) = delete;
     CFrameTable& operator=(const CFrameTable&) = delete;
 
@@ -44,6 +56,7 @@ public:
     // Drops n uses (stopping at 0); at 0 the table deletes itself.
     void Release(uint32_t n);
     uint32_t UseCount() const { return m_useCount; }
+    uint16_t Id() const { return m_id; }
 
     // The open source file every later read of these frames goes through.
     void SetSource(std::shared_ptr<const CSourceFile> source) { m_source = std::move(source); }
@@ -72,7 +85,13 @@ public:
     uint32_t GetTime(uint32_t i) const { return Record(i).timeMs; }
 
 private:
-    ~CFrameTable() = default;
+    ~CFrameTable();
+
+    // Each live table's address with its bits inverted, so that
+    // LeakSanitizer, which takes every address in global memory as a root,
+    // still reports a table nobody releases. A dropped table's slot reads
+    // back as null.
+    static std::atomic<uintptr_t> s_byId[kMaxTables];
 
     CChunkArray<FrameInfo> m_records;
     // Records live in blocks of one chunk's size: one allocation per
@@ -84,4 +103,5 @@ private:
     uint16_t m_layerCode = 0;
     bool m_indexed = false;
     uint16_t m_versionCode = 0;
+    uint16_t m_id = 0;
 };

@@ -47,7 +47,7 @@ inline ClipBlock MakeBlock(CFrameTable* table, const std::vector<uint32_t>& sour
     block.frames = new CFrameList;
     for (uint32_t s : sources) {
         table->AddRef(1);
-        block.frames->Add(new FrameEntry(table, s, static_cast<int16_t>(table->GetLevel(s)), 0, 1.0f));
+        block.frames->Add(FrameEntry(table, s, static_cast<int16_t>(table->GetLevel(s)), 0, 1.0f));
     }
     return block;
 }

@@ -62,7 +62,7 @@ TEST_F(Loading, PlainFileBecomesFrames)
     EXPECT_EQ(doc.GetEntry(40).cutFlag, 1);
     ASSERT_EQ(doc.GetRuns().size(), 1u);
     EXPECT_EQ(doc.GetRuns()[0].count, 41u);
-    EXPECT_EQ(doc.GetEntry(0).table->GetPath(), path);
+    EXPECT_EQ(doc.GetEntry(0).Table()->GetPath(), path);
     EXPECT_TRUE(doc.IsFadeCurve(0));
     EXPECT_EQ(doc.GetPathName(), path);
     EXPECT_EQ(doc.GetTitle(), "mpeg1-l3-44100-joint-128k.mp3");
@@ -72,7 +72,7 @@ TEST_F(Loading, PlainFileBecomesFrames)
     EXPECT_EQ(doc.GetUndoCount(), 0u) << "loading pushes no undo step";
     // The total time is the stream's running time.
     const FrameEntry& last = doc.GetEntry(40);
-    EXPECT_EQ(doc.GetTimeAt(41), last.table->GetTime(last.sourceFrame));
+    EXPECT_EQ(doc.GetTimeAt(41), last.Table()->GetTime(last.sourceFrame));
     doc.RemoveView(&view);
 }
 
@@ -251,7 +251,7 @@ TEST_F(Clip, FramesOutliveTheDocumentTheyCameFrom)
     EXPECT_EQ(PasteFromClipboard(target, clipboard, 5), 5u);
     EXPECT_EQ(target.GetUndoCount(), 2u) << "each paste is one undo step";
     ASSERT_EQ(target.GetFrameCount(), 10u);
-    EXPECT_EQ(target.GetEntry(0).table->GetPath(), path);
+    EXPECT_EQ(target.GetEntry(0).Table()->GetPath(), path);
     EXPECT_EQ(target.GetEntry(0).sourceFrame, 10u);
     EXPECT_EQ(target.GetEntry(9).sourceFrame, 14u);
     EXPECT_EQ(target.GetTimeAt(10), 10u * 24) << "48 kHz frames of 24 ms, measured in the source table";

@@ -323,7 +323,7 @@ std::string Describe(const MFrame& m)
 
 std::string Describe(const FrameEntry& e)
 {
-    return Describe(MFrame{e.table, e.sourceFrame, e.Level(), e.cutFlag, e.gain});
+    return Describe(MFrame{e.Table(), e.sourceFrame, e.Level(), e.cutFlag, e.gain});
 }
 
 // The first difference between the document and its model, or "".
@@ -338,7 +338,7 @@ std::string Differences(const CMireltaDoc& doc, const Model& m, std::mt19937& rn
         const FrameEntry& e = doc.GetEntry(i);
         const MFrame& f = m.frames[i];
         // The gain is compared exactly: both sides do the same float steps.
-        if (e.table != f.table || e.sourceFrame != f.source || e.Level() != f.level || e.cutFlag != f.cutFlag ||
+        if (e.Table() != f.table || e.sourceFrame != f.source || e.Level() != f.level || e.cutFlag != f.cutFlag ||
             e.gain != f.gain) {
             why << "frame " << i << " is " << Describe(e) << ", model " << Describe(f);
             return why.str();
@@ -722,9 +722,9 @@ private:
             from.doc.CopyToClip(held.block, f, l);
             held.model = from.model.Slice(f, l);
             for (size_t k = 0; k < held.model.size() && held.block.frames; ++k) {
-                const FrameEntry& e = *held.block.frames->Get(static_cast<uint32_t>(k));
+                const FrameEntry& e = held.block.frames->Get(static_cast<uint32_t>(k));
                 const MFrame& x = held.model[k];
-                EXPECT_TRUE(e.table == x.table && e.sourceFrame == x.source && e.Level() == x.level &&
+                EXPECT_TRUE(e.Table() == x.table && e.sourceFrame == x.source && e.Level() == x.level &&
                             e.cutFlag == x.cutFlag && e.gain == x.gain)
                     << "copied entry " << k << " is " << Describe(e) << ", expected " << Describe(x);
             }

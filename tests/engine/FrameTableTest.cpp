@@ -51,4 +51,33 @@ TEST(FrameTable, ReadsRecordsAndCountsUses)
     table->Release(10);  // stops at 0 and deletes; the leak checker sees the rest
 }
 
+// Document entries name their table by id: an id names its table while the
+// table lives, no table once it is gone, and is not handed to the next
+// table made.
+TEST(FrameTable, IdsNameLiveTables)
+{
+    CFrameTable* tables[3];
+    for (CFrameTable*& t : tables) {
+        t = new CFrameTable;
+        t->AppendFrame(FrameInfo{0, 44100, 26, 100, 1, 128, 26});
+    }
+    for (CFrameTable* t : tables) {
+        EXPECT_NE(t->Id(), 0) << "0 names no table";
+        EXPECT_EQ(CFrameTable::FromId(t->Id()), t);
+    }
+    EXPECT_NE(tables[0]->Id(), tables[1]->Id());
+    EXPECT_NE(tables[1]->Id(), tables[2]->Id());
+    EXPECT_NE(tables[0]->Id(), tables[2]->Id());
+
+    const uint16_t gone = tables[1]->Id();
+    tables[1]->Release(1);
+    EXPECT_EQ(CFrameTable::FromId(gone), nullptr);
+    auto* next = new CFrameTable;
+    next->AppendFrame(FrameInfo{0, 44100, 26, 100, 1, 128, 26});
+    EXPECT_NE(next->Id(), gone) << "an entry left behind must not find a newer table";
+    EXPECT_EQ(CFrameTable::FromId(tables[2]->Id()), tables[2]);
+    for (CFrameTable* t : {tables[0], tables[2], next})
+        t->Release(1);
+}
+
 } // namespace

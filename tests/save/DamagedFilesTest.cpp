@@ -447,7 +447,7 @@ std::vector<FrameInfo> RecordsOf(const std::string& name, uint64_t shiftBytes)
         return records;
     for (uint32_t i = 0; i < doc->GetFrameCount(); ++i) {
         const FrameEntry& e = doc->GetEntry(i);
-        FrameInfo r = e.table->Record(e.sourceFrame);
+        FrameInfo r = e.Table()->Record(e.sourceFrame);
         r.position += shiftBytes * 8;
         records.push_back(r);
     }

@@ -201,12 +201,12 @@ std::vector<Origin> Snapshot(const CMireltaDoc& doc, const std::vector<const Sou
         const FrameEntry& e = doc.GetEntry(i);
         const SourceAudio* source = nullptr;
         for (const SourceAudio* s : sources)
-            if (s->path == e.table->GetPath())
+            if (s->path == e.Table()->GetPath())
                 source = s;
-        const uint64_t position = e.table->GetPosition(e.sourceFrame);
+        const uint64_t position = e.Table()->GetPosition(e.sourceFrame);
         const auto at = source ? source->byOffset.find(position / 8) : std::map<uint64_t, uint32_t>::const_iterator{};
         if (!source || position % 8 != 0 || at == source->byOffset.end()) {
-            ADD_FAILURE() << "document frame " << i << " at bit " << position << " of " << e.table->GetPath()
+            ADD_FAILURE() << "document frame " << i << " at bit " << position << " of " << e.Table()->GetPath()
                           << " is no frame the walk found there";
             return {};
         }
