@@ -56,8 +56,12 @@ struct RepackCount {
     uint32_t frames = 0;
     uint32_t missing = 0;  // records with no frame at their position, given silent frames
 };
+// With `blocks`, stretches that the repacker would write as they stand go
+// there in large blocks, past the repacker (see StretchCopy.h).
+class CBlockSink;
 class CRepacker;
 struct MpegParser;
-bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, RepackCount& count, std::string& error);
+bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, RepackCount& count, std::string& error,
+                  CBlockSink* blocks = nullptr);
 
 WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind);
