@@ -306,6 +306,7 @@ bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, Rep
                 break;
             if (copied > 0) {
                 index += copied;
+                count.copied += copied;
                 k += copied - 1;
                 walk = RunWalk{};
                 held = false;
@@ -368,6 +369,7 @@ bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport
     if (!ok && report.error.empty())
         report.error = Reason(errno ? errno : EIO);
     report.frames = count.frames;
+    report.copied = count.copied;
     report.stepped = repacker.SteppedFrames();
     report.silenced = repacker.SilencedFrames() + count.missing;
     return ok;
