@@ -70,7 +70,8 @@ bool CStretchCopier::Have(uint64_t offset, uint64_t bytes, uint64_t limit, uint6
         return true;
     const uint64_t keep = m_held.empty() ? offset : m_held.front().offset;
     const uint64_t drop = std::min(keep - m_blockStart, m_blockBytes);
-    std::memmove(m_block.data(), m_block.data() + drop, static_cast<size_t>(m_blockBytes - drop));
+    if (m_blockBytes > drop)
+        std::memmove(m_block.data(), m_block.data() + drop, static_cast<size_t>(m_blockBytes - drop));
     m_blockStart += drop;
     m_blockBytes -= drop;
     const uint64_t end = m_blockStart + m_blockBytes;
