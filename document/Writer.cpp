@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <csignal>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "Repacker.h"
 #include "RiffFile.h"
 #include "RunFrames.h"
+#include "StretchCopy.h"
 #include "TemporaryFiles.h"
 
 namespace {
@@ -55,6 +57,9 @@ public:
     virtual ~COutput() = default;
     virtual bool Frame(const uint8_t* bytes, uint32_t length, const FrameHeader& header, uint16_t level,
                        double& runningTime) = 0;
+    // The frames `frames`, back to back in `bytes`.
+    virtual bool Frames(const uint8_t* bytes, uint64_t length, const std::vector<VerbatimFrame>& frames,
+                        double& runningTime) = 0;
     virtual bool Extra(const uint8_t* bytes, uint32_t length) = 0;
     virtual uint64_t Position() = 0;
     virtual bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes) = 0;
@@ -76,6 +81,10 @@ public:
     bool Frame(const uint8_t* bytes, uint32_t length, const FrameHeader&, uint16_t, double&) override
     {
         return m_file->Write(bytes, length);
+    }
+    bool Frames(const uint8_t* bytes, uint64_t length, const std::vector<VerbatimFrame>&, double&) override
+    {
+        return m_file->Write(bytes, static_cast<uint32_t>(length));
     }
     bool Extra(const uint8_t* bytes, uint32_t length) override { return m_file->Write(bytes, length); }
     uint64_t Position() override { return m_file->Tell(); }
@@ -143,20 +152,18 @@ public:
     bool Frame(const uint8_t* bytes, uint32_t length, const FrameHeader& header, uint16_t level,
                double& runningTime) override
     {
-        const double duration = FrameDurationMs(header);
-        runningTime += duration;
-        FrameInfo r;
-        r.position = m_riff.WritePosition() * 8;
-        r.level = level;
-        r.sampleRate = SampleRateHz(header);
-        r.mode = header.mode;
-        r.bitrate = static_cast<uint16_t>(BitrateKbps(header));
-        r.durationMs = static_cast<uint16_t>(duration);
-        r.timeMs = static_cast<uint32_t>(runningTime);
-        uint8_t record[kSyn1RecordBytes];
-        EncodeSyn1Record(r, record);
-        m_records.insert(m_records.end(), record, record + kSyn1RecordBytes);
+        AddRecord(m_riff.WritePosition(), header, level, runningTime);
         return m_riff.WriteData(bytes, length);
+    }
+    bool Frames(const uint8_t* bytes, uint64_t length, const std::vector<VerbatimFrame>& frames,
+                double& runningTime) override
+    {
+        uint64_t at = m_riff.WritePosition();
+        for (const VerbatimFrame& f : frames) {
+            AddRecord(at, f.header, f.level, runningTime);
+            at += f.length;
+        }
+        return m_riff.WriteData(bytes, static_cast<uint32_t>(length));
     }
     bool Extra(const uint8_t* bytes, uint32_t length) override { return m_riff.WriteData(bytes, length); }
     uint64_t Position() override { return m_riff.WritePosition(); }
@@ -177,15 +184,34 @@ public:
     }
 
 private:
+    // The index record of a frame written at byte `at` of the file.
+    void AddRecord(uint64_t at, const FrameHeader& header, uint16_t level, double& runningTime)
+    {
+        const double duration = FrameDurationMs(header);
+        runningTime += duration;
+        FrameInfo r;
+        r.position = at * 8;
+        r.level = level;
+        r.sampleRate = SampleRateHz(header);
+        r.mode = header.mode;
+        r.bitrate = static_cast<uint16_t>(BitrateKbps(header));
+        r.durationMs = static_cast<uint16_t>(duration);
+        r.timeMs = static_cast<uint32_t>(runningTime);
+        uint8_t record[kSyn1RecordBytes];
+        EncodeSyn1Record(r, record);
+        m_records.insert(m_records.end(), record, record + kSyn1RecordBytes);
+    }
+
     CRiffFile m_riff;
     const TagSet* m_tags = nullptr;
     uint64_t m_recordsAt = 0;
     std::vector<uint8_t> m_records;
 };
 
-// Hands the repacker's frames to the output, with the header frame of the
-// stream kept in its place and filled in at the end.
-class CFrameSink {
+// Hands the repacker's frames and the blocks copied past it to the output,
+// with the header frame of the stream kept in its place and filled in at the
+// end.
+class CFrameSink : public CBlockSink {
 public:
     CFrameSink(COutput& out, const HeaderFramePlan& plan) : m_out(out), m_header(plan) {}
     bool Put(const RepackedFrame& f)
@@ -210,6 +236,16 @@ public:
         m_header.Written(bytes, length, f.header.bitrate_index);
         return m_out.Frame(bytes, length, f.header, f.level, m_runningTime);
     }
+    // Copied frames are never the stream's first: each is an ordinary one.
+    bool PutBlock(const uint8_t* bytes, uint64_t length, const std::vector<VerbatimFrame>& frames) override
+    {
+        uint64_t at = 0;
+        for (const VerbatimFrame& f : frames) {
+            m_header.Written(bytes + at, f.length, f.header.bitrate_index);
+            at += f.length;
+        }
+        return m_out.Frames(bytes, length, frames, m_runningTime);
+    }
     bool Finish()
     {
         if (!m_header.HasHeader())
@@ -232,8 +268,12 @@ std::string Reason(int error)
 
 } // namespace
 
-bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, RepackCount& count, std::string& error)
+bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, RepackCount& count, std::string& error,
+                  CBlockSink* blocks)
 {
+    std::optional<CStretchCopier> copier;
+    if (blocks && StretchCopying())
+        copier.emplace(source, repacker, *blocks);
     std::vector<uint8_t> frame(kScratchBytes), data(kReservoirBytes);
     uint32_t& index = count.frames;
     std::string path;
@@ -256,7 +296,22 @@ bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, Rep
         // says is written as a silent frame of its format, so that the saved
         // file keeps the document's frames, times and marker places.
         RunWalk walk;
+        if (copier)
+            copier->StartRun(*run, file);
+        // The frame the parser holds went to the repacker as it came.
+        bool held = false;
         for (uint32_t k = 0; k < run->count; ++k) {
+            const uint32_t copied = copier && held ? copier->Copy(k, index, p, reader, ok) : 0;
+            if (!ok)
+                break;
+            if (copied > 0) {
+                index += copied;
+                count.copied += copied;
+                k += copied - 1;
+                walk = RunWalk{};
+                held = false;
+                continue;
+            }
             const uint32_t record = run->firstSource + k;
             const RunStep step = ParseRunFrame(p, reader, *run->table, record, walk);
             const int level = source.GetFrameLevel(index, nullptr);
@@ -279,6 +334,7 @@ bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, Rep
                 ok = false;
                 break;
             }
+            held = step == RunStep::Frame && !in.keepSlot;
             ++index;
         }
     }
@@ -307,12 +363,13 @@ bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport
         return sinkOk;
     });
     RepackCount count;
-    bool ok = RepackSource(*job.source, p, repacker, count, report.error);
+    bool ok = RepackSource(*job.source, p, repacker, count, report.error, &sink);
     FreeParser(p);
     ok = ok && repacker.Finish() && sinkOk && sink.Finish();
     if (!ok && report.error.empty())
         report.error = Reason(errno ? errno : EIO);
     report.frames = count.frames;
+    report.copied = count.copied;
     report.stepped = repacker.SteppedFrames();
     report.silenced = repacker.SilencedFrames() + count.missing;
     return ok;

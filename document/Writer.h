@@ -25,6 +25,7 @@ struct WriteReport {
     uint32_t frames = 0;
     uint32_t stepped = 0;    // written one bit rate step higher to fit their data
     uint32_t silenced = 0;   // data not in the source: written silent
+    uint32_t copied = 0;     // copied as they stand, past the repacker
 };
 
 class CWriterSource;
@@ -55,9 +56,14 @@ struct WriteJob {
 struct RepackCount {
     uint32_t frames = 0;
     uint32_t missing = 0;  // records with no frame at their position, given silent frames
+    uint32_t copied = 0;   // went to the block sink
 };
+// With `blocks`, stretches that the repacker would write as they stand go
+// there in large blocks, past the repacker (see StretchCopy.h).
+class CBlockSink;
 class CRepacker;
 struct MpegParser;
-bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, RepackCount& count, std::string& error);
+bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, RepackCount& count, std::string& error,
+                  CBlockSink* blocks = nullptr);
 
 WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind);

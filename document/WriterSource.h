@@ -27,4 +27,18 @@ public:
         (void)index, (void)sourceLevel;
         return -1;
     }
+    // The first of document frames `index` .. `end` - 1 that is written at
+    // a level other than its source level, or `end`. Saving asks this to
+    // copy the frames before it as they stand; this one asks GetFrameLevel
+    // frame by frame.
+    virtual uint32_t NextLevelChange(uint32_t index, uint32_t end)
+    {
+        for (; index < end; ++index) {
+            uint16_t sourceLevel = 0;
+            const int16_t level = GetFrameLevel(index, &sourceLevel);
+            if (level >= 0 && level != sourceLevel)
+                return index;
+        }
+        return end;
+    }
 };

@@ -90,6 +90,62 @@ bool CRepacker::AddFrame(const RepackInput& in)
     return Emit(false);
 }
 
+bool CRepacker::Release(const uint8_t* tail)
+{
+    // Slots already handed on keep what they were written with.
+    const uint64_t from = std::max(m_dataEnd, m_mainBase);
+    std::memcpy(MainAt(from), tail + (from - m_dataEnd), static_cast<size_t>(m_slotEnd - from));
+    return Emit(true);
+}
+
+void CRepacker::Resume(uint64_t slotEnd, uint64_t dataEnd)
+{
+    m_pending.clear();
+    m_slotEnd = slotEnd;
+    m_dataEnd = dataEnd;
+    // Later frames write from the data end on and read their own slots only.
+    m_mainBase = m_keepFrom = dataEnd;
+    m_main.assign(static_cast<size_t>(slotEnd - dataEnd), 0);
+}
+
+CVerbatimWalk::CVerbatimWalk(uint64_t slotEnd, uint64_t dataEnd, uint32_t reservoirFill)
+    : m_slotEnd(slotEnd), m_dataEnd(dataEnd), m_written(dataEnd), m_fill(reservoirFill)
+{
+}
+
+// The cases of CRepacker::AddFrame in which a frame keeps its bytes, and
+// the parser's reservoir (CopyFrameData) holds its data.
+bool CVerbatimWalk::Take(const FrameGlance& f)
+{
+    const uint32_t slot = f.bytes - f.headBytes;
+    const uint32_t fill = std::min(m_fill + slot, kReservoirBytes);
+    uint64_t dataEnd = m_dataEnd, written = m_written;
+    if (f.dataBytes) {
+        // Starts right at the data end (main_data_begin has at most
+        // MaxMainDataBegin bits), is not stepped up and is found whole.
+        if (f.mainDataBegin != m_slotEnd - m_dataEnd || f.dataBytes > f.mainDataBegin + slot ||
+            f.mainDataBegin + slot > fill)
+            return false;
+        dataEnd = m_dataEnd + f.dataBytes;
+        written = m_slotEnd + slot;
+    } else if (f.mainDataBegin > m_slotEnd || m_slotEnd == 0) {
+        return false;
+    }
+    // A slot handed on for its distance alone must be written whole.
+    if (m_slotEnd + slot > written + kLargestMainDataBegin)
+        return false;
+    m_slotEnd += slot;
+    m_dataEnd = dataEnd;
+    m_written = written;
+    m_fill = fill;
+    return true;
+}
+
+uint64_t CVerbatimWalk::FinalEnd() const
+{
+    return std::max(m_dataEnd, m_slotEnd > kLargestMainDataBegin ? m_slotEnd - kLargestMainDataBegin : 0);
+}
+
 // Most frames keep their side information but for main_data_begin, and
 // writing just the fields that changed keeps saving cheap.
 void CRepacker::WriteHead(Pending& f, const RepackInput& in, const SideInfo& side, bool whole, bool regained)

@@ -56,6 +56,19 @@ public:
     // Hands on every frame still held back.
     bool Finish() { return Emit(true); }
 
+    // Where the output's slots and its main data end so far.
+    uint64_t SlotEnd() const { return m_slotEnd; }
+    uint64_t DataEnd() const { return m_dataEnd; }
+    // Hands on every frame held back, the bytes from the end of the data
+    // to the end of the last slot being `tail` (SlotEnd() - DataEnd()
+    // bytes): what the frames that follow put there, when the caller writes
+    // them as they stand in the source (see CVerbatimWalk).
+    bool Release(const uint8_t* tail);
+    // Takes up behind frames the caller wrote itself, as AddFrame would
+    // have laid them out: nothing is held back, and the output's slots and
+    // data end at `slotEnd` and `dataEnd`.
+    void Resume(uint64_t slotEnd, uint64_t dataEnd);
+
     uint32_t SteppedFrames() const { return m_stepped; }
     uint32_t SilencedFrames() const { return m_silenced; }
 
@@ -91,4 +104,42 @@ private:
     uint32_t m_stepped = 0;
     uint32_t m_silenced = 0;
     bool m_failed = false;
+};
+
+// What CRepacker::AddFrame reads of a frame, taken straight from its bytes.
+struct FrameGlance {
+    FrameHeader header;
+    uint32_t bytes;          // the whole frame
+    uint32_t headBytes;      // header, CRC word and side information
+    uint16_t mainDataBegin;
+    uint32_t dataBytes;      // the granules' bits, rounded up to bytes
+    uint16_t level;          // largest global_gain
+};
+
+// Follows the repacker's layout over frames that it would write exactly as
+// they stand in the source: each frame's data starts where the output's data
+// ended, as in the source, and no frame is handed on with a byte of its slot
+// that no frame's data (with what followed it in the source) has written.
+// Such frames need not pass through the repacker: a caller copies them, then
+// lets the repacker take up again with Resume(SlotEnd(), DataEnd()) at the
+// first frame that is still open to data of later frames.
+class CVerbatimWalk {
+public:
+    // `reservoirFill`: the main-data bytes the parser holds from the run
+    // (MpegParser::reservoirFill), which limits how far back data is found.
+    CVerbatimWalk(uint64_t slotEnd, uint64_t dataEnd, uint32_t reservoirFill);
+    // False when the repacker would lay out `f` (not a header frame, its
+    // level kept) otherwise; nothing changes then. Else its slot is added.
+    bool Take(const FrameGlance& f);
+    uint64_t SlotEnd() const { return m_slotEnd; }
+    uint64_t DataEnd() const { return m_dataEnd; }
+    // Frames whose slot ends here or before are handed on by the repacker:
+    // no later frame writes into them.
+    uint64_t FinalEnd() const;
+
+private:
+    uint64_t m_slotEnd;
+    uint64_t m_dataEnd;
+    uint64_t m_written;  // where what the frames' data wrote ends
+    uint32_t m_fill;
 };

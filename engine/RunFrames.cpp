@@ -19,14 +19,28 @@ uint64_t PreRollStart(const CFrameTable& table, uint32_t sourceFrame)
 
 namespace {
 
-// Whether the frame the parser holds is the one the record describes. A
-// scanned table recorded the frame's own level too; an index only gives the
-// format, and its level is the one the frame was written with.
+// Whether a frame is the one the record describes. A scanned table recorded
+// the frame's own level too; an index only gives the format, and its level
+// is the one the frame was written with.
+bool MatchesRecord(const FrameHeader& h, uint16_t level, const CFrameTable& table, const FrameInfo& r)
+{
+    if (SampleRateHz(h) != r.sampleRate || h.mode != r.mode || BitrateKbps(h) != r.bitrate)
+        return false;
+    return table.IsIndexed() || level == r.level;
+}
+
 bool MatchesRecord(const MpegParser* p, const CFrameTable& table, const FrameInfo& r)
 {
-    if (p->sampleRate != r.sampleRate || p->mode != r.mode || p->bitrate != r.bitrate)
-        return false;
-    return table.IsIndexed() || FrameLevel(p->header, p->side) == r.level;
+    return MatchesRecord(p->header, FrameLevel(p->header, p->side), table, r);
+}
+
+// `count` bits (at most 25) from bit `at` of `bytes`, which hold at least
+// four bytes from bit `at`'s byte on.
+uint32_t BitsAt(const uint8_t* bytes, uint32_t at, unsigned count)
+{
+    const uint8_t* b = bytes + at / 8;
+    const uint32_t word = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+    return word << (at % 8) >> (32 - count);
 }
 
 RunStep FoundFrame(const MpegParser* p, const CFrameTable& table, uint32_t index)
@@ -105,6 +119,60 @@ RunStep ParseRunFrame(MpegParser* p, CInputFile& input, const CFrameTable& table
     if (p->rangeFrom > expected)
         SetRunBounds(p, expected, p->rangeTo);
     return ParseUpTo(p, input, table, index, walk);
+}
+
+// Fields as the header search reads them (HeaderSearch.cpp); the side
+// information's granule entries have a fixed width (59 bits, 63 in the
+// low-sampling-frequency syntax), part2_3_length first and global_gain
+// 21 bits in.
+bool GlanceFrame(const uint8_t* frame, uint64_t available, FrameGlance& g)
+{
+    if (available < 4)
+        return false;
+    const uint32_t w = BitsAt(frame, 0, 16) << 16 | BitsAt(frame, 16, 16);
+    auto field = [w](unsigned shift, unsigned bits) { return static_cast<uint16_t>(w >> shift & ((1u << bits) - 1)); };
+    FrameHeader& h = g.header;
+    h = FrameHeader{};
+    h.syncword = field(21, 11);
+    h.not_mpeg25 = field(20, 1);
+    h.ID = field(19, 1);
+    h.layer = field(17, 2);
+    h.protection_bit = field(16, 1);
+    h.bitrate_index = field(12, 4);
+    h.sampling_frequency = field(10, 2);
+    h.padding_bit = field(9, 1);
+    h.private_bit = field(8, 1);
+    h.mode = field(6, 2);
+    h.mode_extension = field(4, 2);
+    h.copyright = field(3, 1);
+    h.original_home = field(2, 1);
+    h.emphasis = field(0, 2);
+    h.header_bits = h.protection_bit == 0 ? 48 : 32;
+    h.version_code = VersionCode(h.not_mpeg25, h.ID);
+    if (h.syncword != 0x7FF || h.layer != LAYER_III || ComputeFrameBits(h) == 0 || available < h.frame_bits / 8u)
+        return false;
+    h.crc_check = h.protection_bit == 0 ? static_cast<uint16_t>(BitsAt(frame, 32, 16)) : 0;
+    g.bytes = h.frame_bits / 8u;
+    g.headBytes = (h.header_bits + SideInfoBits(h)) / 8u;
+    const unsigned channels = ChannelCount(h);
+    uint32_t at = h.header_bits;
+    g.mainDataBegin = static_cast<uint16_t>(BitsAt(frame, at, MainDataBeginBits(h)));
+    at += MainDataBeginBits(h) + PrivateBitsWidth(h) + (h.ID == 1 ? 4u * channels : 0u);
+    const unsigned entryBits = h.ID == 1 ? 59 : 63;
+    uint32_t granuleBits = 0;
+    g.level = 0;
+    for (unsigned k = 0; k < GranuleCount(h) * channels; ++k, at += entryBits) {
+        granuleBits += BitsAt(frame, at, 12);
+        g.level = std::max(g.level, static_cast<uint16_t>(BitsAt(frame, at + 21, 8)));
+    }
+    // The parser sums part2_3_length in 16 bits; four entries never overflow.
+    g.dataBytes = (granuleBits + 7) / 8;
+    return true;
+}
+
+bool GlanceMatchesRecord(const FrameGlance& g, const CFrameTable& table, uint32_t index)
+{
+    return MatchesRecord(g.header, g.level, table, table.Record(index));
 }
 
 // The Layer III header whose sample rate, bit rate and mode a record gives.

@@ -60,6 +60,15 @@ bool HeaderOfRecord(const FrameInfo& record, FrameHeader& header);
 bool MakeSilentInput(const FrameInfo& record, const MpegParser* parser, uint8_t* frame, uint32_t tag,
                      RepackInput& in);
 
+// The header and side information of the Layer III frame that begins at
+// `frame`, of which `available` bytes are at hand. False when no Layer III
+// frame begins there or it is not whole.
+bool GlanceFrame(const uint8_t* frame, uint64_t available, FrameGlance& glance);
+
+// Whether frame `glance` is the one record `index` of `table` describes,
+// as ParseRunFrame judges the frame it finds there.
+bool GlanceMatchesRecord(const FrameGlance& glance, const CFrameTable& table, uint32_t index);
+
 // What the repacker needs of the frame the parser holds. The frame's bytes
 // go to `frame` (kScratchBytes) and its main data to `data`
 // (kReservoirBytes); `in` points into both. `level` is the level to impose

@@ -24,6 +24,7 @@
 #include "DecodeUtil.h"
 #include "DocTestUtil.h"
 #include "Mp3valUtil.h"
+#include "StretchCopy.h"
 #include "TempDir.h"
 #include "TestUtil.h"
 #include "save/FrameWalk.h"
@@ -1373,6 +1374,198 @@ TEST(Save, QuestionsBeforeReplacingAFileOrDroppingMarkers)
         auto again = session.Open(target);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->GetMarkerCount(), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Stretches copied past the repacker: the same bytes as the repacker writes.
+// ---------------------------------------------------------------------------
+
+struct CopyEdit {
+    const char* what;
+    // `other` is another file of the same frames.
+    std::function<void(Session&, CTestDoc& doc, CTestDoc& other)> edit;
+};
+
+const CopyEdit kCopyEdits[] = {
+    {"unedited", [](Session&, CTestDoc&, CTestDoc&) {}},
+    {"erases",
+     [](Session&, CTestDoc& d, CTestDoc&) {
+         const uint32_t n = d.GetFrameCount();
+         d.EraseRange(n * 2 / 3, n * 2 / 3 + 4);
+         d.EraseRange(n / 3, n / 3 + 1);
+         d.EraseRange(3, 5);
+     }},
+    {"paste from the same file",
+     [](Session& s, CTestDoc& d, CTestDoc&) {
+         const uint32_t n = d.GetFrameCount();
+         CopyToClipboard(d, s.clipboard, n / 4, n / 2);
+         EXPECT_GT(PasteFromClipboard(d, s.clipboard, n * 3 / 4), 0u);
+     }},
+    {"paste from another file",
+     [](Session& s, CTestDoc& d, CTestDoc& o) {
+         CopyToClipboard(o, s.clipboard, 1, o.GetFrameCount() / 2);
+         EXPECT_GT(PasteFromClipboard(d, s.clipboard, d.GetFrameCount() / 2), 0u);
+     }},
+    {"fades and a level change",
+     [](Session&, CTestDoc& d, CTestDoc&) {
+         const uint32_t n = d.GetFrameCount();
+         d.FadeIn(0, std::min(30u, n / 4));
+         d.FadeLevelDown(n / 2, n / 2 + 5);
+         d.FadeOut(n - n / 5, n - 1);
+     }},
+};
+
+// Thirty seconds encoded by lame with `options`: a sweep and pink noise,
+// each twelve seconds followed by three of digital silence.
+std::string EncodeLong(const CTempDir& dir, const std::string& name, const std::string& options)
+{
+    const std::string wav = dir / (name + ".wav"), mp3 = dir / (name + ".mp3");
+    const std::string make = "sox -D -R -n -r 44100 -c 2 -b 16 '" + wav +
+                             "' synth 12 sine 220-880 pinknoise vol 0.4 pad 0 3 repeat 1 && lame --quiet --noreplaygain " +
+                             options + " '" + wav + "' '" + mp3 + "'";
+    EXPECT_EQ(std::system(make.c_str()), 0) << make;
+    return mp3;
+}
+
+// Long encodes, whose stretches between edits are copied for the most part.
+const std::vector<std::string>& LongEncodes()
+{
+    static CTempDir folder;
+    static const std::vector<std::string> paths = {
+        EncodeLong(folder, "cbr128", "-b 128"),
+        EncodeLong(folder, "crc-vbr", "-V 4 -p"),
+        EncodeLong(folder, "mpeg2-mono", "-m m -b 32 --resample 22.05"),
+        EncodeLong(folder, "mpeg25", "-b 24 --resample 11.025"),
+    };
+    return paths;
+}
+
+// Every Layer III fixture that opens (the damaged ones among them), longer
+// files made of copies of some, long encodes, and a RIFF file of ours, whose
+// frame index stands for a scan.
+std::vector<std::string> CopySources()
+{
+    std::vector<std::string> paths = LongEncodes();
+    for (const char* name : kLayer3Fixtures)
+        paths.push_back(FixturePath(name));
+    for (const char* name : {"mpeg1-l3-44100-joint-128k-garbage.mp3", "mpeg1-l3-44100-joint-128k-truncated.mp3"})
+        paths.push_back(FixturePath(name));
+    const std::pair<const char*, int> longer[] = {{kCbr128, 40},
+                                                  {kBusy128, 20},
+                                                  {kBusy32, 20},
+                                                  {kCrc, 30},
+                                                  {"mpeg1-l3-44100-joint-vbr.mp3", 60},
+                                                  {"mpeg2-l3-24000-stereo-80k.mp3", 30},
+                                                  {"mpeg25-l3-8000-mono-8k.mp3", 30}};
+    for (const auto& [name, copies] : longer)
+        paths.push_back(LongFixture(name, copies).path);
+    static CTempDir folder;
+    const std::string riff = folder / "busy.wav";
+    Session session;
+    auto doc = session.Open(LongEncodes()[0]);
+    EXPECT_TRUE(doc && doc->SaveDocument(riff, OutputKind::RiffBitstream, false));
+    paths.push_back(riff);
+    return paths;
+}
+
+// Saves `doc` with stretch copying on or off; the file's bytes.
+std::vector<uint8_t> SaveBytes(CTestDoc& doc, const std::string& path, OutputKind kind, bool copying,
+                               WriteReport& report)
+{
+    SetStretchCopying(copying);
+    const bool saved = doc.SaveDocument(path, kind, false);
+    SetStretchCopying(true);
+    report = doc.GetLastWriteReport();
+    EXPECT_TRUE(saved) << report.error;
+    return ReadBytes(path);
+}
+
+TEST(Save, CopiedStretchesAreTheRepackersBytes)
+{
+    uint64_t copiedFrames = 0;
+    for (const std::string& path : CopySources()) {
+        CTempDir dir;
+        // The other file holds the same frames under another name.
+        const std::string otherPath = dir / ("other-" + fs::path(path).filename().string());
+        fs::copy_file(path, otherPath);
+        for (const CopyEdit& e : kCopyEdits) {
+            for (const OutputKind kind : {OutputKind::RawBitstream, OutputKind::RiffBitstream}) {
+                SCOPED_TRACE(fs::path(path).filename().string() + ", " + e.what +
+                             (kind == OutputKind::RiffBitstream ? ", RIFF" : ", plain"));
+                Session session;
+                auto doc = session.Open(path);
+                auto other = session.Open(otherPath);
+                ASSERT_TRUE(doc && other);
+                e.edit(session, *doc, *other);
+                WriteReport copying, repacking;
+                const auto fast = SaveBytes(*doc, dir / "copying.out", kind, true, copying);
+                const auto slow = SaveBytes(*doc, dir / "repacking.out", kind, false, repacking);
+                EXPECT_EQ(repacking.copied, 0u);
+                EXPECT_EQ(copying.frames, repacking.frames);
+                EXPECT_EQ(copying.stepped, repacking.stepped);
+                EXPECT_EQ(copying.silenced, repacking.silenced);
+                ASSERT_EQ(fast.size(), slow.size());
+                const auto diff = std::mismatch(fast.begin(), fast.end(), slow.begin());
+                EXPECT_TRUE(diff.first == fast.end()) << "first difference at byte " << diff.first - fast.begin()
+                                                      << " of " << fast.size() << ", " << copying.copied
+                                                      << " frames copied";
+                copiedFrames += copying.copied;
+                // The long encodes have stretches without edits long enough
+                // to copy, whatever the edit (their silences' frames, with
+                // gaps in the main data, are not).
+                if (std::find(LongEncodes().begin(), LongEncodes().end(), path) != LongEncodes().end()) {
+                    EXPECT_GT(copying.copied, 0u);
+                }
+            }
+        }
+    }
+    RecordProperty("copied", std::to_string(copiedFrames));
+}
+
+// A frame whose bit rate or level no longer is the recorded one, in the
+// middle of a stretch that is copied: the save fails, as the repacker's does.
+TEST(Save, CopyingFindsAFileChangedSinceItWasOpened)
+{
+    struct Change {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&, size_t)> apply;  // on the frame at the offset
+    };
+    const Change changes[] = {
+        {"bit rate", [](std::vector<uint8_t>& b, size_t at) { b[at + 2] = static_cast<uint8_t>(b[at + 2] ^ 0x10); }},
+        // Joint stereo MPEG-1 without CRC: the first global_gain is bits
+        // 73..80 (9 + 3 + 8 bits of side information, then 21 into the
+        // granule); all ones make the largest gain 255.
+        {"level",
+         [](std::vector<uint8_t>& b, size_t at) {
+             b[at + 9] = static_cast<uint8_t>(b[at + 9] | 0x7F);
+             b[at + 10] = static_cast<uint8_t>(b[at + 10] | 0x80);
+         }},
+    };
+    const SourceAudio& src = LongFixture(kCbr128, 40);
+    for (const Change& c : changes) {
+        for (const bool copying : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (copying ? ", copying" : ", repacking"));
+            CTempDir dir;
+            const std::string path = dir / "source.mp3";
+            fs::copy_file(src.path, path);
+            Session session;
+            auto doc = session.Open(path);
+            ASSERT_TRUE(doc);
+            const WalkedOutputFrame& f = src.walk.frames[src.walk.frames.size() / 2];
+            ASSERT_LT(f.level, 255);
+            std::vector<uint8_t> bytes = ReadBytes(path);
+            c.apply(bytes, f.offset);
+            std::fstream(path, std::ios::binary | std::ios::in | std::ios::out)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            SetStretchCopying(copying);
+            const bool saved = doc->SaveDocument(dir / "out.mp3", OutputKind::RawBitstream, false);
+            SetStretchCopying(true);
+            EXPECT_FALSE(saved);
+            EXPECT_NE(doc->GetLastWriteReport().error.find("has changed since it was opened"), std::string::npos)
+                << doc->GetLastWriteReport().error;
+            EXPECT_FALSE(fs::exists(dir / "out.mp3"));
+        }
     }
 }
 
