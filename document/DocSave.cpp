@@ -2,6 +2,8 @@
 // before a file is replaced or markers are dropped.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "MireltaDoc.h"
 #include "Strings.h"
 
@@ -31,6 +33,35 @@ int16_t CMireltaDoc::GetFrameLevel(uint32_t index, uint16_t* sourceLevel)
     if (sourceLevel)
         *sourceLevel = e.SourceLevel();
     return e.Level();
+}
+
+uint32_t CMireltaDoc::NextLevelChange(uint32_t index, uint32_t end)
+{
+    m_progress.Step(static_cast<int32_t>(index));
+    return FirstLevelChange(index, end);
+}
+
+uint32_t CMireltaDoc::FirstLevelChange(uint32_t first, uint32_t end) const
+{
+    const uint32_t stop = std::min(end, m_frames.Count());
+    if (first >= stop)
+        return end;
+    uint32_t found = end;
+    uint32_t index = first;
+    uint16_t tableId = 0;
+    const CFrameTable* table = nullptr;
+    m_frames.ForEachSpan(first, stop - first, [&](const FrameEntry* p, uint32_t n) {
+        for (uint32_t k = 0; k < n && found == end; ++k, ++index) {
+            if (!table || p[k].tableId != tableId) {
+                tableId = p[k].tableId;
+                table = p[k].Table();
+            }
+            const int16_t level = p[k].Level();
+            if (level >= 0 && static_cast<uint16_t>(level) != table->GetLevel(p[k].sourceFrame))
+                found = index;
+        }
+    });
+    return found;
 }
 
 namespace {

@@ -148,6 +148,10 @@ public:
     bool GetNextRun(std::string& path, uint64_t& fromPos, uint64_t& toPos, uint64_t& readStart) override;
     const FrameRun* CurrentRun() const override;
     int16_t GetFrameLevel(uint32_t index, uint16_t* sourceLevel) override;
+    uint32_t NextLevelChange(uint32_t index, uint32_t end) override;
+    // The first of frames first..end-1 whose level is set and differs from
+    // its source level, or `end`; one walk over the entries.
+    uint32_t FirstLevelChange(uint32_t first, uint32_t end) const;
 
     // Clipboard, document side.
     void CopyToClip(ClipBlock& block, uint32_t first, uint32_t last) const;

@@ -46,6 +46,17 @@ const FrameRun* CRangeSource::CurrentRun() const
     return m_next > 0 && m_next <= m_runs.size() ? &m_runs[m_next - 1] : nullptr;
 }
 
+uint32_t CRangeSource::NextLevelChange(uint32_t index, uint32_t end)
+{
+    if (m_step)
+        m_step(index);
+    const uint32_t stop = std::min(end, m_count);
+    if (index >= stop)
+        return end;
+    const uint32_t found = m_doc.FirstLevelChange(m_first + index, m_first + stop) - m_first;
+    return found < stop ? found : end;
+}
+
 int16_t CRangeSource::GetFrameLevel(uint32_t index, uint16_t* sourceLevel)
 {
     if (m_step)

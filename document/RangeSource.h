@@ -25,6 +25,7 @@ public:
     bool GetNextRun(std::string& path, uint64_t& fromPos, uint64_t& toPos, uint64_t& readStart) override;
     const FrameRun* CurrentRun() const override;
     int16_t GetFrameLevel(uint32_t index, uint16_t* sourceLevel) override;
+    uint32_t NextLevelChange(uint32_t index, uint32_t end) override;
 
 private:
     const CMireltaDoc& m_doc;
