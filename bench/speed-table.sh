@@ -99,6 +99,13 @@ splitDir="$work/split"
 pair keep "$cli edit $hour --keep 10:00-50:00 -o $seg --force" "mp3splt -q -f -d $splitDir $hour 10.00 50.00" \
     --prepare "rm -rf $seg $splitDir"
 row "\`edit --keep 10:00-50:00\`, one hour, vs \`mp3splt -f\`" "$OURS" "$THEIRS" "$RATIO" 0.4 0.25
+# What no saving that makes its file durable can go below: a synced copy of
+# a file the size of our segment, against the same mp3splt (which does not
+# sync what it writes).
+"$cli" edit "$hour" --keep 10:00-50:00 -o "$work/seg-kept.mp3" --force
+pair keep-floor "dd if=$work/seg-kept.mp3 of=$copy bs=1M conv=fsync status=none" \
+    "mp3splt -q -f -d $splitDir $hour 10.00 50.00" --prepare "rm -rf $copy $splitDir"
+row "(floor) \`dd conv=fsync\` of the segment's bytes vs \`mp3splt -f\`" "$OURS" "$THEIRS" "$RATIO" 0.4 0.25
 
 # Single edits on a ten-hour document in memory, as one run and with about
 # 1,000 runs; the slowest of erase, paste and the undo of each.

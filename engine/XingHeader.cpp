@@ -75,18 +75,71 @@ bool ReadXing(const uint8_t* tag, uint32_t room, XingHeader& out)
 
 } // namespace
 
-uint16_t LameCrc16(const uint8_t* bytes, uint32_t count, uint16_t crc)
+namespace {
+
+// Eight bytes on from `crc`.
+inline uint16_t Crc8Bytes(uint16_t crc, const uint8_t* b)
 {
     const auto& t = kCrcTable.v;
-    uint32_t i = 0;
-    for (; i + kCrcSlices <= count; i += kCrcSlices) {
-        const uint8_t* b = bytes + i;
-        const uint32_t low = (crc ^ b[0]) & 0xFF, high = (crc >> 8 ^ b[1]) & 0xFF;
-        crc = static_cast<uint16_t>(t[7][low] ^ t[6][high] ^ t[5][b[2]] ^ t[4][b[3]] ^ t[3][b[4]] ^ t[2][b[5]] ^
-                                    t[1][b[6]] ^ t[0][b[7]]);
+    const uint32_t low = (crc ^ b[0]) & 0xFF, high = (crc >> 8 ^ b[1]) & 0xFF;
+    return static_cast<uint16_t>(t[7][low] ^ t[6][high] ^ t[5][b[2]] ^ t[4][b[3]] ^ t[3][b[4]] ^ t[2][b[5]] ^
+                                 t[1][b[6]] ^ t[0][b[7]]);
+}
+
+// The CRC is linear: after bytes B a register that held c holds
+// Z(c) ^ crc(B from 0), where Z is the effect of |B| zero bytes. So a block
+// of kCrcLanes x kCrcLane bytes is taken as lanes that do not wait for each
+// other, each lane's result moved on by the zero bytes of the lanes after it.
+constexpr uint32_t kCrcLane = 32;
+constexpr uint32_t kCrcLanes = 4;
+struct CrcShift {
+    uint16_t low[256], high[256];  // Z of the register's low and high byte
+};
+constexpr auto kCrcLaneShift = [] {
+    struct {
+        CrcShift by[kCrcLanes];  // by[k]: k lanes of zero bytes (by[0] leaves the register as it is)
+    } z{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint16_t low = static_cast<uint16_t>(i), high = static_cast<uint16_t>(i << 8);
+        for (uint32_t k = 0; k < kCrcLanes; ++k) {
+            z.by[k].low[i] = low;
+            z.by[k].high[i] = high;
+            for (uint32_t n = 0; n < kCrcLane; ++n) {
+                low = static_cast<uint16_t>(low >> 8 ^ kCrcTable.v[0][low & 0xFF]);
+                high = static_cast<uint16_t>(high >> 8 ^ kCrcTable.v[0][high & 0xFF]);
+            }
+        }
     }
+    return z;
+}();
+
+inline uint16_t Shift(const CrcShift& z, uint16_t crc)
+{
+    return static_cast<uint16_t>(z.low[crc & 0xFF] ^ z.high[crc >> 8]);
+}
+
+} // namespace
+
+uint16_t LameCrc16(const uint8_t* bytes, uint32_t count, uint16_t crc)
+{
+    constexpr uint32_t kBlock = kCrcLanes * kCrcLane;
+    const auto& z = kCrcLaneShift.by;
+    uint32_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint16_t a = crc, b = 0, c = 0, d = 0;
+        const uint8_t* p = bytes + i;
+        for (uint32_t k = 0; k < kCrcLane; k += kCrcSlices) {
+            a = Crc8Bytes(a, p + k);
+            b = Crc8Bytes(b, p + kCrcLane + k);
+            c = Crc8Bytes(c, p + 2 * kCrcLane + k);
+            d = Crc8Bytes(d, p + 3 * kCrcLane + k);
+        }
+        crc = static_cast<uint16_t>(Shift(z[3], a) ^ Shift(z[2], b) ^ Shift(z[1], c) ^ d);
+    }
+    for (; i + kCrcSlices <= count; i += kCrcSlices)
+        crc = Crc8Bytes(crc, bytes + i);
     for (; i < count; ++i)
-        crc = static_cast<uint16_t>(crc >> 8 ^ t[0][(crc ^ bytes[i]) & 0xFF]);
+        crc = static_cast<uint16_t>(crc >> 8 ^ kCrcTable.v[0][(crc ^ bytes[i]) & 0xFF]);
     return crc;
 }
 

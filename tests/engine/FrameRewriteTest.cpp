@@ -1,6 +1,8 @@
 // Gain and CRC rewriting and the repacker's layout rules.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "FrameRewrite.h"
 #include "Repacker.h"
 #include "XingHeader.h"
@@ -219,3 +221,31 @@ TEST(Repacker, DataNeverSpellsATagInTheFirstFrame)
 }
 
 } // namespace
+
+// The music CRC of the encoder extension is CRC-16/ARC (reflected 0x8005,
+// start 0): the catalogue's check value, and a bit-by-bit register against
+// the table-driven lanes for every length around their block sizes, from
+// several start values (a stream is summed frame by frame).
+TEST(LameCrc, IsCrc16ArcForEveryLengthAndStart)
+{
+    const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    EXPECT_EQ(LameCrc16(check, sizeof check), 0xBB3D);
+
+    const auto bitwise = [](const uint8_t* p, uint32_t n, uint16_t crc) {
+        for (uint32_t i = 0; i < n; ++i) {
+            crc ^= p[i];
+            for (int k = 0; k < 8; ++k)
+                crc = static_cast<uint16_t>(crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+        }
+        return crc;
+    };
+    std::vector<uint8_t> bytes(1200);
+    uint32_t noise = 99;
+    for (uint8_t& b : bytes) {
+        noise = noise * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(noise >> 16);
+    }
+    for (const uint16_t start : {0x0000, 0xFFFF, 0x1234})
+        for (uint32_t n = 0; n <= bytes.size(); ++n)
+            ASSERT_EQ(LameCrc16(bytes.data(), n, start), bitwise(bytes.data(), n, start)) << n << " bytes";
+}
