@@ -26,7 +26,10 @@ const FrameRun* CMireltaDoc::CurrentRun() const
 
 int16_t CMireltaDoc::GetFrameLevel(uint32_t index, uint16_t* sourceLevel)
 {
-    m_progress.Step(static_cast<int32_t>(index));
+    // The display changes at most once a second: the clock is asked every
+    // 64 frames, not for each of a long file's frames.
+    if (index % 64 == 0)
+        m_progress.Step(static_cast<int32_t>(index));
     if (index >= m_frames.Count())
         return -1;
     const FrameEntry& e = m_frames.Get(index);
