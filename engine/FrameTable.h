@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ChunkArray.h"
 #include "InputFile.h"
 
 // One reported Layer III frame. On disk it is a "syn1" record (24 bytes,
@@ -60,9 +59,15 @@ public:
     void SetIndexed(bool indexed) { m_indexed = indexed; }
     bool IsIndexed() const { return m_indexed; }
 
-    uint32_t Count() const { return m_records.Count(); }
+    uint32_t Count() const { return m_count; }
     // An index past the end reads the last record.
-    const FrameInfo& Record(uint32_t index) const;
+    const FrameInfo& Record(uint32_t index) const
+    {
+        if (m_count == 0)
+            return kNoRecord;
+        const uint32_t i = index < m_count ? index : m_count - 1;
+        return m_blocks[i >> kBlockShift][i % kBlockRecords];
+    }
     uint64_t GetPosition(uint32_t i) const { return Record(i).position; }
     uint16_t GetLevel(uint32_t i) const { return Record(i).level; }
     uint32_t GetSampleRate(uint32_t i) const { return Record(i).sampleRate; }
@@ -74,10 +79,14 @@ public:
 private:
     ~CFrameTable() = default;
 
-    CChunkArray<FrameInfo> m_records;
-    // Records live in blocks of one chunk's size: one allocation per
-    // thousand frames instead of one per frame.
+    static const FrameInfo kNoRecord;  // what an empty table reads
+
+    // Record i is slot i % kBlockRecords of block i / kBlockRecords: one
+    // allocation per 1024 frames, and a record costs its own 24 bytes.
+    static constexpr uint32_t kBlockShift = 10;
+    static constexpr uint32_t kBlockRecords = 1u << kBlockShift;
     std::vector<std::unique_ptr<FrameInfo[]>> m_blocks;
+    uint32_t m_count = 0;
     uint32_t m_useCount = 0;
     std::string m_path;
     std::shared_ptr<const CSourceFile> m_source;
