@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,37 @@ bool CDiskFile::FlushWrites()
     }
     m_pending.clear();
     return !m_writeFailed;
+}
+
+std::unique_ptr<CMappedFile> CMappedFile::Map(const CDiskFile& file, uint64_t limit)
+{
+    struct stat st {};
+    if (::fstat(file.Descriptor(), &st) != 0)
+        return nullptr;
+    const uint64_t size = std::min(static_cast<uint64_t>(st.st_size), limit);
+    if (size == 0)
+        return nullptr;
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.Descriptor(), 0);
+    if (data == MAP_FAILED)
+        return nullptr;
+    // Read ahead generously, and drop pages behind the reader first.
+    ::madvise(data, size, MADV_SEQUENTIAL);
+    return std::unique_ptr<CMappedFile>(new CMappedFile(static_cast<const uint8_t*>(data), size));
+}
+
+CMappedFile::~CMappedFile()
+{
+    ::munmap(const_cast<uint8_t*>(m_data), m_size);
+}
+
+void CMappedFile::ReleaseBefore(uint64_t byte)
+{
+    const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    const uint64_t end = std::min(byte, m_size) / page * page;
+    if (end <= m_released)
+        return;
+    ::madvise(const_cast<uint8_t*>(m_data) + m_released, end - m_released, MADV_DONTNEED);
+    m_released = end;
 }
 
 long CMemoryFile::Read(void* buffer, uint32_t bytes)

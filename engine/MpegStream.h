@@ -66,12 +66,15 @@ private:
     void ReadMarks(void* markBuffer, uint32_t& markLength);
     void ScanRecords();
     void ScanParsed();
+    void ReadInPlace();
     void ReportParsedFrame();
 
     CFrameTable* m_table = nullptr;
     bool m_tableOwned = false;         // until the scan hands the frames out
     MpegParser* m_parser = nullptr;
     std::unique_ptr<CDiskFile> m_file;
+    std::unique_ptr<CMappedFile> m_map;  // during ScanParsed, when the file maps
+    uint64_t m_dataStart = 0;            // byte the parse begins at, behind an ID3v2 tag
     double m_runningTime = 0.0;
     bool m_framesStarted = false;
     CRiffFile m_riff;
