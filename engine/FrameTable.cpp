@@ -31,17 +31,6 @@ void EncodeSyn1Record(const FrameInfo& info, uint8_t* b)
 
 const FrameInfo CFrameTable::kNoRecord{};
 
-void CFrameTable::AppendFrame(const FrameInfo& info)
-{
-    const uint32_t slot = m_count % kBlockRecords;
-    // Records are written as they come: a block is not cleared first.
-    if (slot == 0)
-        m_blocks.push_back(std::make_unique_for_overwrite<FrameInfo[]>(kBlockRecords));
-    m_blocks.back()[slot] = info;
-    ++m_count;
-    ++m_useCount;
-}
-
 void CFrameTable::Release(uint32_t n)
 {
     m_useCount = n >= m_useCount ? 0 : m_useCount - n;

@@ -37,8 +37,18 @@ public:
     CFrameTable(const CFrameTable&) = delete;
     CFrameTable& operator=(const CFrameTable&) = delete;
 
-    // Appends a record; every record counts as one use.
-    void AppendFrame(const FrameInfo& info);
+    // Appends a record; every record counts as one use. Inline: the scan
+    // appends every frame of a file.
+    void AppendFrame(const FrameInfo& info)
+    {
+        const uint32_t slot = m_count % kBlockRecords;
+        // Records are written as they come: a block is not cleared first.
+        if (slot == 0)
+            m_blocks.push_back(std::make_unique_for_overwrite<FrameInfo[]>(kBlockRecords));
+        m_blocks.back()[slot] = info;
+        ++m_count;
+        ++m_useCount;
+    }
     void AddRef(uint32_t n) { m_useCount += n; }
     // Drops n uses (stopping at 0); at 0 the table deletes itself.
     void Release(uint32_t n);
