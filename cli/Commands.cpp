@@ -158,13 +158,16 @@ int RunInfo(const CliArguments& arguments)
     std::vector<uint16_t> modes;   // in order of first appearance
     // Run by run, in document order: the records of a run lie one after the
     // other in its table, with no look-up per frame.
+    uint16_t lastMode = doc.GetFrameMode(0);
+    modes.push_back(lastMode);
     for (const FrameRun& run : doc.GetRuns()) {
         for (uint32_t source = run.firstSource; source <= run.lastSource; ++source) {
             const FrameInfo& f = run.table->Record(source);
             sampleRate.Add(f.sampleRate);
             bitrate.Add(f.bitrate);
-            if (std::find(modes.begin(), modes.end(), f.mode) == modes.end())
+            if (f.mode != lastMode && std::find(modes.begin(), modes.end(), f.mode) == modes.end())
                 modes.push_back(f.mode);
+            lastMode = f.mode;
         }
     }
 

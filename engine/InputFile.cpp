@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <csetjmp>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,6 +13,33 @@
 namespace {
 
 constexpr size_t kReadAheadBytes = 256 * 1024;
+
+// Where a SIGBUS in this thread goes while CMappedFile::Walk runs.
+thread_local sigjmp_buf* t_walkFault = nullptr;
+struct sigaction g_previousBusAction;
+
+void OnBusError(int, siginfo_t*, void*)
+{
+    if (t_walkFault)
+        siglongjmp(*t_walkFault, 1);
+    // Not a guarded walk: the handler there was before takes the fault
+    // when the instruction runs again.
+    ::sigaction(SIGBUS, &g_previousBusAction, nullptr);
+}
+
+// Once per process. SA_NODEFER: the handler is left by a jump, which would
+// otherwise leave SIGBUS blocked in the thread.
+void InstallBusHandler()
+{
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &g_previousBusAction) == 0;
+    }();
+    (void)installed;
+}
 
 } // namespace
 
@@ -156,6 +185,23 @@ void CMappedFile::ReleaseBefore(uint64_t byte)
         return;
     ::madvise(const_cast<uint8_t*>(m_data) + m_released, end - m_released, MADV_DONTNEED);
     m_released = end;
+}
+
+bool CMappedFile::Walk(void (*walk)(void*), void* context)
+{
+    InstallBusHandler();
+    // A walk may run inside another one's callbacks (a nested event loop),
+    // and leave by an exception: the outer walk's target comes back either way.
+    struct CTarget {
+        sigjmp_buf* outer = t_walkFault;
+        ~CTarget() { t_walkFault = outer; }
+    } target;
+    sigjmp_buf fault;
+    if (sigsetjmp(fault, 0) != 0)
+        return false;
+    t_walkFault = &fault;
+    walk(context);
+    return true;
 }
 
 long CMemoryFile::Read(void* buffer, uint32_t bytes)

@@ -79,6 +79,12 @@ public:
     // cache, but a long walk does not keep them in the process's memory.
     // Reading them again maps them again.
     void ReleaseBefore(uint64_t byte);
+    // Calls walk(context). Reading a mapped page the file no longer has (it
+    // was cut short after mapping) or that cannot be read raises SIGBUS; in
+    // this thread, during the walk, that ends the walk instead of the
+    // process, and Walk returns false. The walk is left where it faulted,
+    // nothing of it destroyed: it must hold no objects with destructors.
+    static bool Walk(void (*walk)(void*), void* context);
 
 private:
     CMappedFile(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}

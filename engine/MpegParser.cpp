@@ -171,8 +171,8 @@ static void NoteRegularHeader(MpegParser* p)
     p->regularHeader = 0xFFE00000u | uint32_t{h.not_mpeg25} << 20 | uint32_t{h.ID} << 19 | uint32_t{h.layer} << 17 |
                        uint32_t{h.protection_bit} << 16 | uint32_t{h.bitrate_index} << 12 |
                        uint32_t{h.sampling_frequency} << 10;
+    p->regularFields = h;
     p->regularFrameBits = unpadded;
-    p->regularVersion = h.version_code;
     p->regularSampleRate = p->sampleRate;
     p->regularBitrate = p->bitrate;
     FrameHeader channels = h;
@@ -204,11 +204,18 @@ static bool ParseRegularFrame(MpegParser* p)
     if (remaining < frameBits)
         return false;
 
+    // The fixed fields as they were, the others from the word.
     FrameHeader& h = p->header;
-    HeaderFromWord(word, h);
+    h = p->regularFields;
+    h.padding_bit = static_cast<uint16_t>(word >> 9 & 1);
+    h.private_bit = static_cast<uint16_t>(word >> 8 & 1);
+    h.mode = static_cast<uint16_t>(word >> 6 & 3);
+    h.mode_extension = static_cast<uint16_t>(word >> 4 & 3);
+    h.copyright = static_cast<uint16_t>(word >> 3 & 1);
+    h.original_home = static_cast<uint16_t>(word >> 2 & 1);
+    h.emphasis = static_cast<uint16_t>(word & 3);
     h.crc_check = h.protection_bit == 0 ? static_cast<uint16_t>(b[4] << 8 | b[5]) : 0;
     h.frame_bits = frameBits;
-    h.version_code = p->regularVersion;
     h.stream_position = p->streamPosition;
     p->frameStart = c.pointer;
     p->sampleRate = p->regularSampleRate;

@@ -108,8 +108,8 @@ struct MpegParser {
     // taken without the header search and the side-information syntax.
     bool levelOnly;
     uint32_t regularHeader;       // those fixed bits; 0 until a frame qualifies
+    FrameHeader regularFields;    // that frame's header: the fields of the fixed bits
     uint16_t regularFrameBits;    // its length without padding
-    uint16_t regularVersion;
     uint32_t regularSampleRate;
     uint16_t regularBitrate;
     uint16_t regularGainBit[2];   // FirstGlobalGainBit for one and two channels
@@ -117,8 +117,9 @@ struct MpegParser {
 
 MpegParser* CreateParser(uint32_t inputBufferBytes);
 void FreeParser(MpegParser* parser);
-// Makes the parser read `size` bytes in place instead of through its ring;
-// call before the first Reseek. The bytes stay put until the parser is freed.
+// Makes the parser read `size` (> 0) bytes in place instead of through its
+// ring; call before the first Reseek. The bytes stay put until the parser is
+// freed.
 void UseInPlaceInput(MpegParser* parser, const uint8_t* data, uint64_t size);
 void SetLevelOnly(MpegParser* parser, bool on);
 // The regular-frame path of level-only mode, on by default; off, every
@@ -131,27 +132,6 @@ int ParseFrame(MpegParser* parser);
 // Header search, used by ParseFrame.
 int FindHeader(MpegParser* parser, int32_t available, uint32_t& searchBits);
 int SyncToFrame(MpegParser* parser);
-// The header fields of a 32-bit header word (the CRC word is not in it), in
-// the order and widths of the header syntax table.
-inline void HeaderFromWord(uint32_t w, FrameHeader& h)
-{
-    auto field = [w](unsigned shift, unsigned bits) { return static_cast<uint16_t>(w >> shift & ((1u << bits) - 1)); };
-    h.syncword = field(21, 11);
-    h.not_mpeg25 = field(20, 1);
-    h.ID = field(19, 1);
-    h.layer = field(17, 2);
-    h.protection_bit = field(16, 1);
-    h.bitrate_index = field(12, 4);
-    h.sampling_frequency = field(10, 2);
-    h.padding_bit = field(9, 1);
-    h.private_bit = field(8, 1);
-    h.mode = field(6, 2);
-    h.mode_extension = field(4, 2);
-    h.copyright = field(3, 1);
-    h.original_home = field(2, 1);
-    h.emphasis = field(0, 2);
-    h.header_bits = h.protection_bit == 0 ? 48 : 32;
-}
 
 // Side information, used by ParseFrame and by the code that rewrites frames.
 void BuildHeaderSyntax(MpegParser* parser);

@@ -20,7 +20,7 @@ constexpr FourCC kMpeg = MakeFourCC("MPEG");
 constexpr uint32_t kMaxUnusableRecords = 4096;
 // A mapped file's pages behind the parser are let go of in steps of this
 // many bytes, and only this far behind it.
-constexpr uint64_t kReleaseStepBytes = 4u << 20;
+constexpr uint64_t kReleaseStepBytes = 1u << 20;
 constexpr uint64_t kReleaseLagBytes = 64u << 10;
 
 } // namespace
@@ -209,13 +209,22 @@ void CMpegStream::ReadInPlace()
     Reseek(m_parser, m_file.get(), m_dataStart);
 }
 
+// A mapped file cut short during the walk ends it as a short read does.
 void CMpegStream::ScanParsed()
 {
     if (!m_parser)
         return;
     SetLevelOnly(m_parser, true);
     ReadInPlace();
-    uint64_t releaseAt = kReleaseStepBytes;
+    m_releaseAt = kReleaseStepBytes;
+    if (!m_map)
+        WalkFrames();
+    else if (!CMappedFile::Walk([](void* stream) { static_cast<CMpegStream*>(stream)->WalkFrames(); }, this))
+        m_cutShort = true;
+}
+
+void CMpegStream::WalkFrames()
+{
     while (m_parser) {
         const int r = ParseFrame(m_parser);
         if (r == PARSE_NEED_INPUT) {
@@ -225,10 +234,13 @@ void CMpegStream::ScanParsed()
             }
         } else if (r == PARSE_FRAME_READY) {
             ReportParsedFrame();
-            if (m_map && m_parser->streamPosition / 8 >= releaseAt) {
-                m_map->ReleaseBefore(releaseAt - kReleaseLagBytes);
-                releaseAt += kReleaseStepBytes;
-            }
+        }
+        // Also where no frame is found: a long file of anything else is
+        // searched through, not kept.
+        const uint64_t byte = m_parser->streamPosition / 8;
+        if (m_map && byte >= m_releaseAt) {
+            m_map->ReleaseBefore(byte - kReleaseLagBytes);
+            m_releaseAt = byte + kReleaseStepBytes;
         }
     }
 }
