@@ -133,8 +133,7 @@ std::vector<Input> Inputs()
     const std::vector<Input> built = {
         {"two streams glued", [] { return Concat({Fixture(kCbr), Fixture(kBusy)}); }},
         {"MPEG-1, then MPEG-2, then MPEG-2.5", [] { return Concat({Fixture(kCbr), Fixture(kMpeg2), Fixture(kMpeg25)}); }},
-        {"stereo, then mono at the same rate and version",
-         [] { return Concat({Fixture(kCbr), Fixture("mpeg1-l3-44100-joint-vbr.mp3"), Fixture(kMono)}); }},
+        {"constant rate, variable rate, then mono", [] { return Concat({Fixture(kCbr), Fixture(kVbr), Fixture(kMono)}); }},
         {"without CRC, then with", [] { return Concat({Fixture(kCbr), Fixture(kCrc), Fixture(kCbr)}); }},
         {"Layer II between Layer III", [] { return Concat({Fixture(kCbr), Fixture(kLayer2), Fixture(kCbr)}); }},
         {"frame 20 of forbidden bit rate", [] { return WithHeaderByte(Fixture(kCbr), 20, 2, 0xF0); }},
@@ -280,13 +279,13 @@ std::vector<LevelFrame> LevelWalk(const std::vector<uint8_t>& bytes, bool inPlac
     for (;;) {
         // The general path reads the side information through the linear
         // cursor; the regular one leaves it alone.
-        const uint8_t* linearBefore = p->linear.pointer = nullptr;
+        p->linear.pointer = nullptr;
         const int r = ParseFrame(p);
         if (r == PARSE_NEED_INPUT && !ReadInput(p, &file))
             break;
         if (r != PARSE_FRAME_READY)
             continue;
-        regular += p->header.layer == LAYER_III && p->linear.pointer == linearBefore;
+        regular += p->header.layer == LAYER_III && p->linear.pointer == nullptr;
         frames.push_back({p->header, p->header.layer == LAYER_III ? FrameLevel(p->header, p->side) : uint16_t{0},
                           p->framePosition, p->frameCounter, p->consecutiveCount, p->sampleRate, p->mode,
                           p->bitrate});
