@@ -22,8 +22,10 @@ constexpr uint32_t kFixedHeaderBits = 0xFFFFFC00;
 // the two-byte reads of global_gain.
 constexpr uint32_t kRegularHeadBytes = 6 + 32 + 1;
 // How far ahead of a regular frame its successors' heads are asked for:
-// without this the walk waits for memory at every frame.
-constexpr uint32_t kPrefetchAhead = 2048;
+// without this the walk waits for memory at every frame. A page ahead
+// measured best on the ten-hour bench file (2 KB: 10% slower, 3 KB and
+// 8 KB: 20 to 50% slower).
+constexpr uint32_t kPrefetchAhead = 4096;
 
 } // namespace
 
