@@ -1,11 +1,15 @@
 // Frame-walk throughput of the bitstream parser over one large file.
 //
-// Two variants walk the same bytes so I/O and parsing can be told apart
+// Variants walk the same bytes so I/O and parsing can be told apart
 // (argument: the input ring size, 32000 as in the editor):
-//   ParseFile    reads through CDiskFile, as the editor does when it opens a
-//                file (after the first iteration the file is in the page
-//                cache, so this is syscalls and copies, not the disk);
-//   ParseMemory  walks a copy read into memory once, through CMemoryFile.
+//   ParseFile    reads through CDiskFile and the ring, with the whole side
+//                information of every frame, as saving and playing do
+//                (after the first iteration the file is in the page cache,
+//                so this is syscalls and copies, not the disk);
+//   ParseMemory  the same over a copy read into memory once (CMemoryFile);
+//   ScanStream   what opening a file costs the engine: CMpegStream maps
+//                the file, walks it in level-only mode and fills the frame
+//                table, with no document behind it.
 //
 // The file comes from MIRELTA_BENCH_FILE or from the first argument left
 // over after Google Benchmark has taken its own flags.
@@ -21,6 +25,7 @@
 
 #include "InputFile.h"
 #include "MpegParser.h"
+#include "MpegStream.h"
 
 namespace {
 
@@ -118,6 +123,33 @@ void ParseMemory(benchmark::State& state, const std::vector<uint8_t>& bytes)
     Report(state, bytes.size(), last);
 }
 
+void ScanStream(benchmark::State& state, const std::string& path)
+{
+    static std::vector<uint8_t> marks(kMarkBufferBytes);
+    uint64_t fileBytes = 0;
+    WalkResult last;
+    for (auto _ : state) {
+        CMpegStream stream;
+        uint32_t markLength = 0;
+        if (!stream.Open(path, marks.data(), markLength)) {
+            state.SkipWithError(("cannot open " + path).c_str());
+            return;
+        }
+        fileBytes = stream.GetFileSizeBits() / 8;
+        stream.Scan();
+        // A scan that found no frame has let go of its table.
+        CFrameTable* table = stream.GetTable();
+        last.frames = table ? table->Count() : 0;
+        if (table)
+            table->Release(table->UseCount());
+    }
+    if (last.frames == 0) {
+        state.SkipWithError("no frames found: is this an MPEG audio file?");
+        return;
+    }
+    Report(state, fileBytes, last);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,6 +187,10 @@ int main(int argc, char** argv)
         ->UseRealTime();
     benchmark::RegisterBenchmark("ParseMemory", [](benchmark::State& s) { ParseMemory(s, bytes); })
         ->Arg(kEditorRing)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
+    benchmark::RegisterBenchmark("ScanStream", [path](benchmark::State& s) { ScanStream(s, path); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 

@@ -63,6 +63,8 @@ frames=$(read_median ParseFile/32000 frames)
 megabytes=$(read_median ParseFile/32000 MB)
 file8kMs=$(read_median ParseFile/8000 real_time)
 file60kMs=$(read_median ParseFile/60000 real_time)
+scanMs=$(read_median ScanStream real_time)
+scanCpuMs=$(read_median ScanStream cpu_time)
 
 echo
 echo "== summary (32000-byte ring as in the editor; medians of 5; MB = 10^6 bytes)"
@@ -71,12 +73,14 @@ echo "   tells when other work on the machine got in the way"
 awk -v frames="$frames" -v mb="$megabytes" -v mvf="${mp3valFrames:-?}" \
     -v fms="$fileMs" -v mms="$memMs" -v fbps="$fileBps" -v mbps="$memBps" \
     -v ffps="$fileFps" -v mfps="$memFps" -v mvs="$mp3valSeconds" \
-    -v f8="$file8kMs" -v f60="$file60kMs" -v fcpu="$fileCpuMs" -v mcpu="$memCpuMs" 'BEGIN {
+    -v f8="$file8kMs" -v f60="$file60kMs" -v fcpu="$fileCpuMs" -v mcpu="$memCpuMs" \
+    -v sms="$scanMs" -v scpu="$scanCpuMs" 'BEGIN {
     printf "file:               %d frames (mp3val counts %s), %.1f MB\n", frames, mvf, mb
     printf "parse from disk:    %8.1f ms  %8.0f MB/s  %10.0f frames/s  (CPU %.1f ms)\n", fms, fbps / 1e6, ffps, fcpu
     printf "parse from memory:  %8.1f ms  %8.0f MB/s  %10.0f frames/s  (CPU %.1f ms)\n", mms, mbps / 1e6, mfps, mcpu
     printf "  (from disk with the smallest / largest ring: %.1f / %.1f ms)\n", f8, f60
+    printf "scan as on opening: %8.1f ms  %8.0f MB/s  %10.0f frames/s  (CPU %.1f ms; mapped, level-only, frame table)\n", sms, mb / (sms / 1000), frames / (sms / 1000), scpu
     printf "mp3val:             %8.1f ms  %8.0f MB/s  %10.0f frames/s\n", mvs * 1000, mb / mvs, frames / mvs
-    printf "ratio:              mp3val takes %.1fx as long as the walk from disk (%.1fx from memory)\n",
-        mvs * 1000 / fms, mvs * 1000 / mms
+    printf "ratio:              mp3val takes %.1fx as long as the walk from disk (%.1fx from memory, %.1fx the scan)\n",
+        mvs * 1000 / fms, mvs * 1000 / mms, mvs * 1000 / sms
 }'

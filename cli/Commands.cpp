@@ -156,12 +156,19 @@ int RunInfo(const CliArguments& arguments)
     Range<uint32_t> sampleRate{doc.GetFrameSampleRate(0), doc.GetFrameSampleRate(0)};
     Range<uint16_t> bitrate{doc.GetFrameBitrate(0), doc.GetFrameBitrate(0)};
     std::vector<uint16_t> modes;   // in order of first appearance
-    for (uint32_t i = 0; i < count; ++i) {
-        sampleRate.Add(doc.GetFrameSampleRate(i));
-        bitrate.Add(doc.GetFrameBitrate(i));
-        const uint16_t mode = doc.GetFrameMode(i);
-        if (std::find(modes.begin(), modes.end(), mode) == modes.end())
-            modes.push_back(mode);
+    // Run by run, in document order: the records of a run lie one after the
+    // other in its table, with no look-up per frame.
+    uint16_t lastMode = doc.GetFrameMode(0);
+    modes.push_back(lastMode);
+    for (const FrameRun& run : doc.GetRuns()) {
+        for (uint32_t source = run.firstSource; source <= run.lastSource; ++source) {
+            const FrameInfo& f = run.table->Record(source);
+            sampleRate.Add(f.sampleRate);
+            bitrate.Add(f.bitrate);
+            if (f.mode != lastMode && std::find(modes.begin(), modes.end(), f.mode) == modes.end())
+                modes.push_back(f.mode);
+            lastMode = f.mode;
+        }
     }
 
     COutput out;

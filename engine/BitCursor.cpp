@@ -52,11 +52,13 @@ unsigned ReadBit(BitCursor& c)
 
 // Moves by `delta` bits in either direction, wrapping around the ring. The
 // header search moves a few dozen bits back and a frame forward for every
-// frame, always less than the ring's size: no division needed.
+// frame, always less than the ring's size: no division needed then.
 static void MoveBits(BitCursor& c, int64_t delta)
 {
     const int64_t size = (c.last - c.first + 1) * 8;
-    int64_t bit = (c.pointer - c.first) * 8 + (8 - c.bitsLeft) + delta % size;
+    if (delta >= size || -delta >= size)
+        delta %= size;
+    int64_t bit = (c.pointer - c.first) * 8 + (8 - c.bitsLeft) + delta;
     if (bit < 0)
         bit += size;
     else if (bit >= size)

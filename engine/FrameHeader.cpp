@@ -71,9 +71,6 @@ int BitrateKbps(const FrameHeader& h)
     return kBitrate[h.ID & 1][h.layer & 3][h.bitrate_index & 15];
 }
 
-uint16_t ChannelCount(const FrameHeader& h) { return h.mode == 3 ? 1 : 2; }
-uint16_t GranuleCount(const FrameHeader& h) { return h.ID == 1 ? 2 : 1; }
-
 const char* ModeText(uint16_t mode)
 {
     return mode < 4 ? kModeText[mode] : "";

@@ -40,8 +40,8 @@ double FrameDurationMs(const FrameHeader& header);
 uint16_t VersionCode(uint16_t notMpeg25, uint16_t id);
 uint32_t SampleRateHz(const FrameHeader& header);       // 0 when invalid
 int BitrateKbps(const FrameHeader& header);             // 0 free format, -1 invalid
-uint16_t ChannelCount(const FrameHeader& header);
-uint16_t GranuleCount(const FrameHeader& header);       // Layer III
+inline uint16_t ChannelCount(const FrameHeader& header) { return header.mode == 3 ? 1 : 2; }
+inline uint16_t GranuleCount(const FrameHeader& header) { return header.ID == 1 ? 2 : 1; }  // Layer III
 const char* ModeText(uint16_t mode);                    // "" for values above 3
 
 // Layer III side-information layout, by ID and channel count.

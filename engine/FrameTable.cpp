@@ -82,30 +82,11 @@ void EncodeSyn1Record(const FrameInfo& info, uint8_t* b)
     PutLe(b + 20, info.timeMs, 4);
 }
 
-void CFrameTable::AppendFrame(const FrameInfo& info)
-{
-    const uint32_t n = m_records.Count();
-    const uint32_t slot = n % CChunkArray<FrameInfo>::kChunkSlots;
-    // Records are written as they come: a block is not cleared first.
-    if (slot == 0)
-        m_blocks.push_back(std::make_unique_for_overwrite<FrameInfo[]>(CChunkArray<FrameInfo>::kChunkSlots));
-    FrameInfo* record = &m_blocks.back()[slot];
-    *record = info;
-    m_records.Add(record);
-    ++m_useCount;
-}
+const FrameInfo CFrameTable::kNoRecord{};
 
 void CFrameTable::Release(uint32_t n)
 {
     m_useCount = n >= m_useCount ? 0 : m_useCount - n;
     if (m_useCount == 0)
         delete this;
-}
-
-const FrameInfo& CFrameTable::Record(uint32_t index) const
-{
-    static const FrameInfo kNone{};
-    if (m_records.IsEmpty())
-        return kNone;
-    return *m_records.Get(index < m_records.Count() ? index : m_records.LastIndex());
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "ChunkArray.h"
 #include "InputFile.h"
 
 // One reported Layer III frame. On disk it is a "syn1" record (24 bytes,
@@ -50,8 +49,18 @@ public:
     CFrameTable(const CFrameTable&) = delete;
     CFrameTable& operator=(const CFrameTable&) = delete;
 
-    // Appends a record; every record counts as one use.
-    void AppendFrame(const FrameInfo& info);
+    // Appends a record; every record counts as one use. Inline: the scan
+    // appends every frame of a file.
+    void AppendFrame(const FrameInfo& info)
+    {
+        const uint32_t slot = m_count % kBlockRecords;
+        // Records are written as they come: a block is not cleared first.
+        if (slot == 0)
+            m_blocks.push_back(std::make_unique_for_overwrite<FrameInfo[]>(kBlockRecords));
+        m_blocks.back()[slot] = info;
+        ++m_count;
+        ++m_useCount;
+    }
     void AddRef(uint32_t n) { m_useCount += n; }
     // Drops n uses (stopping at 0); at 0 the table deletes itself.
     void Release(uint32_t n);
@@ -73,9 +82,15 @@ public:
     void SetIndexed(bool indexed) { m_indexed = indexed; }
     bool IsIndexed() const { return m_indexed; }
 
-    uint32_t Count() const { return m_records.Count(); }
+    uint32_t Count() const { return m_count; }
     // An index past the end reads the last record.
-    const FrameInfo& Record(uint32_t index) const;
+    const FrameInfo& Record(uint32_t index) const
+    {
+        if (m_count == 0)
+            return kNoRecord;
+        const uint32_t i = index < m_count ? index : m_count - 1;
+        return m_blocks[i >> kBlockShift][i % kBlockRecords];
+    }
     uint64_t GetPosition(uint32_t i) const { return Record(i).position; }
     uint16_t GetLevel(uint32_t i) const { return Record(i).level; }
     uint32_t GetSampleRate(uint32_t i) const { return Record(i).sampleRate; }
@@ -93,10 +108,14 @@ private:
     // back as null.
     static std::atomic<uintptr_t> s_byId[kMaxTables];
 
-    CChunkArray<FrameInfo> m_records;
-    // Records live in blocks of one chunk's size: one allocation per
-    // thousand frames instead of one per frame.
+    static const FrameInfo kNoRecord;  // what an empty table reads
+
+    // Record i is slot i % kBlockRecords of block i / kBlockRecords: one
+    // allocation per 1024 frames, and a record costs its own 24 bytes.
+    static constexpr uint32_t kBlockShift = 10;
+    static constexpr uint32_t kBlockRecords = 1u << kBlockShift;
     std::vector<std::unique_ptr<FrameInfo[]>> m_blocks;
+    uint32_t m_count = 0;
     uint32_t m_useCount = 0;
     std::string m_path;
     std::shared_ptr<const CSourceFile> m_source;

@@ -44,6 +44,7 @@ public:
     bool Write(const void* buffer, uint32_t bytes);
     uint64_t Tell() const { return m_position; }
     bool Flush() { return FlushWrites(); }
+    int Descriptor() const { return m_fd; }
 
 private:
     explicit CDiskFile(int fd) : m_fd(fd) {}
@@ -58,6 +59,38 @@ private:
     uint64_t m_pendingStart = 0;
     bool m_writeFailed = false;
     uint64_t m_size = UINT64_MAX;        // known size, UINT64_MAX until asked or after writing
+};
+
+// A file mapped read-only for one walk through it: the parser reads its
+// frames where they lie, with no copies. The size is taken when mapping, so
+// a file cut short since it was opened maps only what is left.
+class CMappedFile {
+public:
+    // At most `limit` bytes; nullptr for an empty file or one the system
+    // cannot map.
+    static std::unique_ptr<CMappedFile> Map(const CDiskFile& file, uint64_t limit);
+    ~CMappedFile();
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+
+    const uint8_t* Data() const { return m_data; }
+    uint64_t Size() const { return m_size; }
+    // Lets go of the pages wholly before `byte`: they stay in the system's
+    // cache, but a long walk does not keep them in the process's memory.
+    // Reading them again maps them again.
+    void ReleaseBefore(uint64_t byte);
+    // Calls walk(context). Reading a mapped page the file no longer has (it
+    // was cut short after mapping) or that cannot be read raises SIGBUS; in
+    // this thread, during the walk, that ends the walk instead of the
+    // process, and Walk returns false. The walk is left where it faulted,
+    // nothing of it destroyed: it must hold no objects with destructors.
+    static bool Walk(void (*walk)(void*), void* context);
+
+private:
+    CMappedFile(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}
+    const uint8_t* m_data;
+    uint64_t m_size;
+    uint64_t m_released = 0;  // bytes from the start let go of, whole pages
 };
 
 // A source file held open for as long as frames refer to it. Every read

@@ -59,6 +59,10 @@ struct MpegParser {
 
     uint8_t* ring;
     uint32_t ringSize;            // 8000..60000
+    // In-place input (a mapped file): the cursor walks the file's bytes
+    // where they lie, and ReadInput only moves bufferedEnd on.
+    const uint8_t* inPlace;       // nullptr: input goes through the ring
+    uint64_t inPlaceSize;         // bytes
     uint8_t* writePointer;        // nullptr until the first read
     uint64_t bufferedEnd;         // bit position just past the last byte read
     bool endOfInput;              // everything up to the end of the input is buffered
@@ -96,10 +100,31 @@ struct MpegParser {
     uint32_t reservoirWrite;      // next byte to write
     uint32_t reservoirFill;       // bytes held, at most kReservoirBytes
     uint16_t lastSlotLength;      // main-data bytes of the frame just parsed
+
+    // Level-only mode, for the scan: the caller reads the header and the
+    // granules' global_gain and nothing else of the side information. A
+    // regular frame (byte-aligned, where the previous frame ended, with the
+    // fixed header bits of the last frame the general path took) is then
+    // taken without the header search and the side-information syntax.
+    bool levelOnly;
+    uint32_t regularHeader;       // those fixed bits; 0 until a frame qualifies
+    FrameHeader regularFields;    // that frame's header: the fields of the fixed bits
+    uint16_t regularFrameBits;    // its length without padding
+    uint32_t regularSampleRate;
+    uint16_t regularBitrate;
+    uint16_t regularGainBit[2];   // FirstGlobalGainBit for one and two channels
 };
 
 MpegParser* CreateParser(uint32_t inputBufferBytes);
 void FreeParser(MpegParser* parser);
+// Makes the parser read `size` (> 0) bytes in place instead of through its
+// ring; call before the first Reseek. The bytes stay put until the parser is
+// freed.
+void UseInPlaceInput(MpegParser* parser, const uint8_t* data, uint64_t size);
+void SetLevelOnly(MpegParser* parser, bool on);
+// The regular-frame path of level-only mode, on by default; off, every
+// frame goes through the general path (the tests compare the two).
+void SetRegularFramePath(bool on);
 int ReadInput(MpegParser* parser, CInputFile* file);
 void Reseek(MpegParser* parser, CInputFile* file, uint64_t bytePosition);
 int ParseFrame(MpegParser* parser);
@@ -114,7 +139,20 @@ void BuildGranuleSyntax(MpegParser* parser, unsigned granule, unsigned channel);
 void BuildHeaderSyntax(SyntaxItem* table, FrameHeader& header);
 void BuildGranuleSyntax(SyntaxItem* table, GranuleInfo& granule, const uint16_t* lsf);
 int ParseSideInfo(MpegParser* parser);
-uint16_t FrameLevel(const FrameHeader& header, const SideInfo& side);
+// The largest global_gain of the frame's granules and channels, 0..255.
+inline uint16_t FrameLevel(const FrameHeader& h, const SideInfo& s)
+{
+    uint16_t level = 0;
+    for (unsigned gr = 0; gr < GranuleCount(h); ++gr)
+        for (unsigned ch = 0; ch < ChannelCount(h); ++ch)
+            if (s.gr[gr][ch].global_gain > level)
+                level = s.gr[gr][ch].global_gain;
+    return level;
+}
+// Where global_gain of the first granule and channel lies, in bits from the
+// frame's first bit, and how far apart the granule parts are.
+uint16_t FirstGlobalGainBit(const FrameHeader& header);
+inline uint16_t GranulePartBits(const FrameHeader& header) { return header.ID == 1 ? 59 : 63; }
 
 // Re-packing mode. In it ParseFrame keeps every Layer III frame's main data
 // and returns PARSE_CALL_AGAIN for frames before the run's first frame, which

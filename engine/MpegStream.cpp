@@ -18,6 +18,10 @@ constexpr FourCC kMpeg = MakeFourCC("MPEG");
 // is taken for damage too: a sparse file claiming millions of zero records
 // is not read to its end.
 constexpr uint32_t kMaxUnusableRecords = 4096;
+// A mapped file's pages behind the parser are let go of in steps of this
+// many bytes, and only this far behind it.
+constexpr uint64_t kReleaseStepBytes = 1u << 20;
+constexpr uint64_t kReleaseLagBytes = 64u << 10;
 
 } // namespace
 
@@ -115,8 +119,8 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
     uint8_t head[kId3v2HeaderBytes] = {};
     const bool read = m_file->Read(head, sizeof head) == static_cast<long>(sizeof head);
     const uint64_t tag = read && m_form == StreamForm::Plain ? Id3v2Length(head) : 0;
-    Reseek(m_parser, m_file.get(), tag < m_file->Size() ? tag : 0);
-    ReadInput(m_parser, m_file.get());
+    m_dataStart = tag < m_file->Size() ? tag : 0;
+    Reseek(m_parser, m_file.get(), m_dataStart);
     return true;
 }
 
@@ -192,7 +196,34 @@ void CMpegStream::ScanRecords()
     m_riff.Close();
 }
 
+// The file is mapped when the scan begins, not when it is opened: a file
+// cut short in between maps only what is left, and the scan says so. No
+// frame depends on how the bytes reach the parser; a file that does not
+// map is read through the ring.
+void CMpegStream::ReadInPlace()
+{
+    m_map = CMappedFile::Map(*m_file, m_file->Size());
+    if (!m_map)
+        return;
+    UseInPlaceInput(m_parser, m_map->Data(), m_map->Size());
+    Reseek(m_parser, m_file.get(), m_dataStart);
+}
+
+// A mapped file cut short during the walk ends it as a short read does.
 void CMpegStream::ScanParsed()
+{
+    if (!m_parser)
+        return;
+    SetLevelOnly(m_parser, true);
+    ReadInPlace();
+    m_releaseAt = kReleaseStepBytes;
+    if (!m_map)
+        WalkFrames();
+    else if (!CMappedFile::Walk([](void* stream) { static_cast<CMpegStream*>(stream)->WalkFrames(); }, this))
+        m_cutShort = true;
+}
+
+void CMpegStream::WalkFrames()
 {
     while (m_parser) {
         const int r = ParseFrame(m_parser);
@@ -203,6 +234,13 @@ void CMpegStream::ScanParsed()
             }
         } else if (r == PARSE_FRAME_READY) {
             ReportParsedFrame();
+        }
+        // Also where no frame is found: a long file of anything else is
+        // searched through, not kept.
+        const uint64_t byte = m_parser->streamPosition / 8;
+        if (m_map && byte >= m_releaseAt) {
+            m_map->ReleaseBefore(byte - kReleaseLagBytes);
+            m_releaseAt = byte + kReleaseStepBytes;
         }
     }
 }
@@ -247,6 +285,7 @@ void CMpegStream::Close()
     }
     FreeParser(m_parser);
     m_parser = nullptr;
+    m_map.reset();
     m_file.reset();
 }
 

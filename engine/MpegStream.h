@@ -66,12 +66,17 @@ private:
     void ReadMarks(void* markBuffer, uint32_t& markLength);
     void ScanRecords();
     void ScanParsed();
+    void ReadInPlace();
+    void WalkFrames();
     void ReportParsedFrame();
 
     CFrameTable* m_table = nullptr;
     bool m_tableOwned = false;         // until the scan hands the frames out
     MpegParser* m_parser = nullptr;
     std::unique_ptr<CDiskFile> m_file;
+    std::unique_ptr<CMappedFile> m_map;  // during ScanParsed, when the file maps
+    uint64_t m_dataStart = 0;            // byte the parse begins at, behind an ID3v2 tag
+    uint64_t m_releaseAt = 0;            // stream byte from which on the map lets go of pages behind
     double m_runningTime = 0.0;
     bool m_framesStarted = false;
     CRiffFile m_riff;

@@ -199,12 +199,11 @@ int ParseSideInfo(MpegParser* p)
     return PARSE_FRAME_READY;
 }
 
-uint16_t FrameLevel(const FrameHeader& h, const SideInfo& s)
+// Every granule part has the same width whatever its window switching (22
+// bits either way between scalefac_compress and preflag), so the places of
+// global_gain, 21 bits into each part, follow from the header alone.
+uint16_t FirstGlobalGainBit(const FrameHeader& h)
 {
-    uint16_t level = 0;
-    for (unsigned gr = 0; gr < GranuleCount(h); ++gr)
-        for (unsigned ch = 0; ch < ChannelCount(h); ++ch)
-            if (s.gr[gr][ch].global_gain > level)
-                level = s.gr[gr][ch].global_gain;
-    return level;
+    const unsigned scfsiBits = h.ID == 1 ? 4 * ChannelCount(h) : 0;
+    return static_cast<uint16_t>(h.header_bits + MainDataBeginBits(h) + PrivateBitsWidth(h) + scfsiBits + 21);
 }

@@ -109,6 +109,49 @@ unsigned RefFrameBytes(const RefHeader& h)
     return samples / 8 * kbps * 1000 / rate + h.padding;
 }
 
+void CheckHeader(const FrameHeader& h, const RefHeader& ref)
+{
+    HARNESS_CHECK(h.not_mpeg25 == ref.notMpeg25);
+    HARNESS_CHECK(h.ID == ref.id);
+    HARNESS_CHECK(h.layer == ref.layer);
+    HARNESS_CHECK(h.protection_bit == ref.protection);
+    HARNESS_CHECK(h.bitrate_index == ref.bitrateIndex);
+    HARNESS_CHECK(h.sampling_frequency == ref.samplingFrequency);
+    HARNESS_CHECK(h.padding_bit == ref.padding);
+    HARNESS_CHECK(h.private_bit == ref.privateBit);
+    HARNESS_CHECK(h.mode == ref.mode);
+    HARNESS_CHECK(h.mode_extension == ref.modeExtension);
+    HARNESS_CHECK(h.copyright == ref.copyright);
+    HARNESS_CHECK(h.original_home == ref.original);
+    HARNESS_CHECK(h.emphasis == ref.emphasis);
+    HARNESS_CHECK(h.header_bits == ref.headerBits);
+    if (ref.protection == 0)
+        HARNESS_CHECK(h.crc_check == ref.crc);
+    HARNESS_CHECK(h.frame_bits == 8 * RefFrameBytes(ref));
+}
+
+// The largest global_gain of a Layer III frame, read field by field.
+uint16_t RefLevel(const RawBits& raw, const RefHeader& ref, uint64_t position)
+{
+    const bool lsf = ref.id == 0;
+    const unsigned channels = ref.mode == 3 ? 1 : 2;
+    uint64_t bit = position + ref.headerBits;
+    raw.Read(bit, lsf ? 8 : 9);                                        // main_data_begin
+    raw.Read(bit, lsf ? channels : (channels == 1 ? 5 : 3));           // private_bits
+    if (!lsf)
+        raw.Read(bit, 4 * channels);                                   // scfsi
+    uint16_t level = 0;
+    for (unsigned part = 0; part < (lsf ? 1u : 2u) * channels; ++part) {
+        raw.Read(bit, 12 + 9);                                         // part2_3_length, big_values
+        level = std::max(level, static_cast<uint16_t>(raw.Read(bit, 8)));
+        raw.Read(bit, lsf ? 9 : 4);                                    // scalefac_compress
+        const bool windows = raw.Read(bit, 1) != 0;
+        raw.Read(bit, windows ? 2 + 1 + 2 * 5 + 3 * 3 : 3 * 5 + 4 + 3);
+        raw.Read(bit, lsf ? 2 : 3);                                    // [preflag,] scalefac_scale, count1table_select
+    }
+    return level;
+}
+
 // ---- what one walk saw -------------------------------------------------------
 
 struct FrameRecord {
@@ -286,23 +329,7 @@ std::vector<FrameRecord> Walk(const uint8_t* data, size_t size, const WalkSetup&
         HARNESS_CHECK(p->frameCounter == frames.size() + 1);
 
         const RefHeader ref = ReadRefHeader(raw, position);
-        HARNESS_CHECK(h.not_mpeg25 == ref.notMpeg25);
-        HARNESS_CHECK(h.ID == ref.id);
-        HARNESS_CHECK(h.layer == ref.layer);
-        HARNESS_CHECK(h.protection_bit == ref.protection);
-        HARNESS_CHECK(h.bitrate_index == ref.bitrateIndex);
-        HARNESS_CHECK(h.sampling_frequency == ref.samplingFrequency);
-        HARNESS_CHECK(h.padding_bit == ref.padding);
-        HARNESS_CHECK(h.private_bit == ref.privateBit);
-        HARNESS_CHECK(h.mode == ref.mode);
-        HARNESS_CHECK(h.mode_extension == ref.modeExtension);
-        HARNESS_CHECK(h.copyright == ref.copyright);
-        HARNESS_CHECK(h.original_home == ref.original);
-        HARNESS_CHECK(h.emphasis == ref.emphasis);
-        HARNESS_CHECK(h.header_bits == ref.headerBits);
-        if (ref.protection == 0)
-            HARNESS_CHECK(h.crc_check == ref.crc);
-        HARNESS_CHECK(h.frame_bits == 8 * RefFrameBytes(ref));
+        CheckHeader(h, ref);
 
         // The whole frame is in the ring, and the previous Layer III frame,
         // when this one follows it directly, has not been overwritten yet.
@@ -331,12 +358,64 @@ std::vector<FrameRecord> Walk(const uint8_t* data, size_t size, const WalkSetup&
     return frames;
 }
 
+// The scan's walk: the input read in place, in level-only mode, where a
+// regular frame skips the header search and all of its side information
+// but global_gain. Its frames, headers and levels are the bytes' own.
+std::vector<FrameRecord> LevelOnlyWalk(const uint8_t* data, size_t size)
+{
+    const RawBits raw(data, size);
+    CMemoryFile file(data, size);
+    MpegParser* p = CreateParser(kMinInputRing);
+    HARNESS_CHECK(p != nullptr);
+    if (size > 0)
+        UseInPlaceInput(p, data, size);
+    SetLevelOnly(p, true);
+    Reseek(p, &file, 0);
+
+    std::vector<FrameRecord> frames;
+    const uint64_t callLimit = 16 * static_cast<uint64_t>(size) + 64;
+    uint64_t calls = 0;
+    for (;;) {
+        HARNESS_CHECK(++calls <= callLimit);
+        const int r = ParseFrame(p);
+        if (r == PARSE_NEED_INPUT) {
+            if (!ReadInput(p, &file))
+                break;
+            continue;
+        }
+        if (r != PARSE_FRAME_READY)
+            continue;
+        const FrameHeader& h = p->header;
+        const uint64_t position = p->framePosition;
+        HARNESS_CHECK(h.stream_position == position);
+        HARNESS_CHECK(position + h.frame_bits <= raw.SizeBits());
+        HARNESS_CHECK(p->frameCounter == frames.size() + 1);
+        const RefHeader ref = ReadRefHeader(raw, position);
+        CheckHeader(h, ref);
+        if (h.layer == LAYER_III)
+            HARNESS_CHECK(FrameLevel(h, p->side) == RefLevel(raw, ref, position));
+        frames.push_back({position, HeaderWord(p->frameCursor), h.frame_bits});
+    }
+    HARNESS_CHECK(p->endOfInput);
+    FreeParser(p);
+    return frames;
+}
+
 } // namespace
 
 int RunParseHarness(const uint8_t* data, size_t size)
 {
     // Smallest ring, whole reads: every input longer than 8000 bytes wraps.
     const std::vector<FrameRecord> reference = Walk(data, size, {kMinInputRing, 0xFFFFFFFFu, false});
+
+    // The scan's walk finds the same frames.
+    const std::vector<FrameRecord> scanned = LevelOnlyWalk(data, size);
+    HARNESS_CHECK(scanned.size() == reference.size());
+    for (size_t i = 0; i < reference.size(); ++i) {
+        HARNESS_CHECK(scanned[i].position == reference[i].position);
+        HARNESS_CHECK(scanned[i].headerBits == reference[i].headerBits);
+        HARNESS_CHECK(scanned[i].frameBits == reference[i].frameBits);
+    }
 
     // A ring size from the first byte, reads of a size (and whether input is
     // offered after every frame) from the last byte. Both bytes are still

@@ -10,7 +10,8 @@
 // whole reads, once with a ring size taken from the first byte (8000..60000)
 // and read sizes and read timing taken from the last byte. Every frame is
 // checked against an independent decode of the raw bytes, and both walks
-// must find the same frames.
+// must find the same frames. A third walk, the scan's (in place, level-only),
+// must find them too, with the headers and levels the bytes give.
 //
 // Returns the number of frames found. Returns normally for any input the
 // parser handles correctly; a broken invariant prints what failed and traps,

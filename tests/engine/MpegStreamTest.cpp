@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "MpegStream.h"
 #include "RiffBuilder.h"
@@ -118,6 +119,49 @@ TEST(MpegStream, PlainStreamsReportEveryFrameOfTheStream)
         }
         EXPECT_EQ(s.table->GetVersionCode(), walked.back().header.version_code);
     }
+}
+
+// The scan reads a mapped file. One cut short while it is being read (by
+// another program) ends the scan as a short read did: the frames before
+// the cut, and the scan says it was cut short; the process lives on.
+class CCuttingStream : public CRecordingStream {
+public:
+    std::string path;
+    uint32_t cutAtFrame = 0;
+    off_t cutTo = 0;
+
+protected:
+    void OnFrame(CFrameTable* t, uint32_t number, uint16_t level, uint64_t position, uint32_t sampleRate,
+                 uint16_t mode, uint16_t bitrate, uint16_t durationMs, uint32_t timeMs) override
+    {
+        CRecordingStream::OnFrame(t, number, level, position, sampleRate, mode, bitrate, durationMs, timeMs);
+        if (number == cutAtFrame)
+            EXPECT_EQ(truncate(path.c_str(), cutTo), 0);
+    }
+};
+
+TEST(MpegStream, FileCutShortDuringTheScanEndsItCutShort)
+{
+    std::vector<uint8_t> bytes;
+    const std::vector<uint8_t> stream = ReadBytes(FixturePath("mpeg1-l3-44100-joint-128k.mp3"));
+    while (bytes.size() < (1u << 20))
+        bytes.insert(bytes.end(), stream.begin(), stream.end());
+    CTempFile file("cut.mp3", bytes);
+    CRecordingStream whole;
+    OpenAndScan(whole, file.Path());
+    ASSERT_FALSE(whole.ScanCutShort());
+
+    CCuttingStream cut;
+    cut.path = file.Path();
+    cut.cutAtFrame = 100;   // some 40 KB in
+    cut.cutTo = 300'000;    // past the page the scan stands in
+    OpenAndScan(cut, file.Path());
+    EXPECT_TRUE(cut.ScanCutShort());
+    ASSERT_GT(cut.frames.size(), 100u);
+    ASSERT_LT(cut.frames.size(), whole.frames.size());
+    EXPECT_LE(cut.frames.back().info.position, 300'000u * 8);
+    for (size_t i = 0; i < cut.frames.size(); ++i)
+        ASSERT_EQ(cut.frames[i].info.position, whole.frames[i].info.position) << i;
 }
 
 TEST(MpegStream, TaggedFileStartsBehindTheFirstFrame)
