@@ -161,14 +161,15 @@ int RunInfo(const CliArguments& arguments)
     uint16_t lastMode = doc.GetFrameMode(0);
     modes.push_back(lastMode);
     for (const FrameRun& run : doc.GetRuns()) {
-        for (uint32_t source = run.firstSource; source <= run.lastSource; ++source) {
-            const FrameInfo& f = run.table->Record(source);
-            sampleRate.Add(f.sampleRate);
-            bitrate.Add(f.bitrate);
-            if (f.mode != lastMode && std::find(modes.begin(), modes.end(), f.mode) == modes.end())
-                modes.push_back(f.mode);
-            lastMode = f.mode;
-        }
+        run.table->ForEachRecordSpan(run.firstSource, run.lastSource, [&](const FrameInfo* records, uint32_t n) {
+            for (const FrameInfo* f = records; f != records + n; ++f) {
+                sampleRate.Add(f->sampleRate);
+                bitrate.Add(f->bitrate);
+                if (f->mode != lastMode && std::find(modes.begin(), modes.end(), f->mode) == modes.end())
+                    modes.push_back(f->mode);
+                lastMode = f->mode;
+            }
+        });
     }
 
     COutput out;

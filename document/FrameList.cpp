@@ -99,15 +99,9 @@ size_t CFrameList::FindBlock(uint32_t i) const
     return low;
 }
 
-void CFrameList::Add(const FrameEntry& e)
+void CFrameList::AddBlock()
 {
-    if (m_blocks.empty() || m_blocks.back().count == kCap)
-        m_blocks.push_back({NewData(), m_count, 0});
-    Block& b = m_blocks.back();
-    ASAN_UNPOISON_MEMORY_REGION(b.data + b.count, sizeof(FrameEntry));
-    Put(b.data + b.count, e);
-    ++b.count;
-    ++m_count;
+    m_blocks.push_back({NewData(), m_count, 0});
 }
 
 void CFrameList::InsertCopies(uint32_t at, const CFrameList& from, uint32_t first, uint32_t count)

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 #include "FrameTable.h"
 
@@ -68,8 +71,18 @@ public:
         return b.data[i - b.first];
     }
 
-    // Appends an entry that brings its own use of its table.
-    void Add(const FrameEntry& e);
+    // Appends an entry that brings its own use of its table. Inline: loading
+    // appends every frame of a file.
+    void Add(const FrameEntry& e)
+    {
+        if (m_blocks.empty() || m_blocks.back().count == kBlockEntries)
+            AddBlock();
+        Block& b = m_blocks.back();
+        ASAN_UNPOISON_MEMORY_REGION(b.data + b.count, sizeof(FrameEntry));
+        new (b.data + b.count) FrameEntry(e);
+        ++b.count;
+        ++m_count;
+    }
     // Inserts at `at` copies of from's entries first..first+count-1, each
     // taking a use. `from` is another list.
     void InsertCopies(uint32_t at, const CFrameList& from, uint32_t first, uint32_t count);
@@ -132,6 +145,7 @@ private:
     }
 
     size_t FindBlock(uint32_t i) const;
+    void AddBlock();
     void Place(uint32_t at, uint32_t count, Reader& from);
     void Remove(uint32_t first, uint32_t count);
     void FreeBlocks();

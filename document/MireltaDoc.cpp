@@ -105,15 +105,18 @@ void ExtendRuns(std::vector<FrameRun>& runs, const FrameRun& more)
 void AddRuns(std::vector<FrameRun>& runs, const CFrameList& frames, uint32_t first, uint32_t count)
 {
     uint32_t index = first;
-    uint16_t id = 0;
-    CFrameTable* table = nullptr;
-    frames.ForEach(first, count, [&](const FrameEntry& e) {
-        if (e.tableId != id) {
-            id = e.tableId;
-            table = e.Table();
+    frames.ForEachSpan(first, count, [&](const FrameEntry* p, uint32_t n) {
+        // Each stretch of consecutive source frames goes in as one run.
+        for (uint32_t k = 0; k < n;) {
+            const uint32_t start = k;
+            const uint16_t id = p[k].tableId;
+            uint32_t source = p[k].sourceFrame;
+            for (++k; k < n && p[k].tableId == id && p[k].sourceFrame == source + 1; ++k)
+                ++source;
+            const uint32_t length = k - start;
+            ExtendRuns(runs, {p[start].Table(), p[start].sourceFrame, source, index, index + length - 1, length});
+            index += length;
         }
-        ExtendRuns(runs, {table, e.sourceFrame, e.sourceFrame, index, index, 1});
-        ++index;
     });
 }
 

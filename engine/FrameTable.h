@@ -2,6 +2,7 @@
 // undo record and clipboard block that holds one of its frames.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,18 @@ public:
             return kNoRecord;
         const uint32_t i = index < m_count ? index : m_count - 1;
         return m_blocks[i >> kBlockShift][i % kBlockRecords];
+    }
+    // f(const FrameInfo* records, uint32_t n) for records first..last
+    // (inclusive, last below Count()) in the stretches that lie together.
+    template <typename F>
+    void ForEachRecordSpan(uint32_t first, uint32_t last, F f) const
+    {
+        for (uint32_t i = first; i <= last;) {
+            const uint32_t slot = i % kBlockRecords;
+            const uint32_t n = std::min(last - i + 1, kBlockRecords - slot);
+            f(&m_blocks[i >> kBlockShift][slot], n);
+            i += n;
+        }
     }
     uint64_t GetPosition(uint32_t i) const { return Record(i).position; }
     uint16_t GetLevel(uint32_t i) const { return Record(i).level; }
