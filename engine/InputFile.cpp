@@ -72,12 +72,15 @@ std::unique_ptr<CDiskFile> CDiskFile::Create(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
-    return std::unique_ptr<CDiskFile>(new CDiskFile(fd));
+    std::unique_ptr<CDiskFile> file(new CDiskFile(fd));
+    file->m_background = std::make_unique<CBackgroundWriter>(fd);
+    return file;
 }
 
 CDiskFile::~CDiskFile()
 {
     FlushWrites();
+    m_background.reset();
     ::close(m_fd);
 }
 
@@ -138,10 +141,42 @@ bool CDiskFile::Write(const void* buffer, uint32_t bytes)
     const auto* in = static_cast<const uint8_t*>(buffer);
     m_pending.insert(m_pending.end(), in, in + bytes);
     m_position += bytes;
-    return m_pending.size() < kReadAheadBytes || FlushWrites();
+    return m_pending.size() < kReadAheadBytes || SendPending();
 }
 
+// Everything written so far is in the file.
 bool CDiskFile::FlushWrites()
+{
+    if (!m_background)
+        return WritePending();
+    if (SendPending() && !m_background->Wait())
+        m_writeFailed = true;
+    return !m_writeFailed || BackgroundFailed();
+}
+
+// The gathered bytes go on their way: to the background writer, or into
+// the file.
+bool CDiskFile::SendPending()
+{
+    if (!m_background)
+        return WritePending();
+    if (!m_pending.empty() && !m_background->Put(m_pending, m_pendingStart)) {
+        m_pending.clear();
+        m_writeFailed = true;
+    }
+    return !m_writeFailed || BackgroundFailed();
+}
+
+// Every later call reports the first failure's reason.
+bool CDiskFile::BackgroundFailed()
+{
+    if (m_writeError == 0)
+        m_writeError = errno;
+    errno = m_writeError;
+    return false;
+}
+
+bool CDiskFile::WritePending()
 {
     size_t done = 0;
     while (done < m_pending.size() && !m_writeFailed) {

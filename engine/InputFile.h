@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "BackgroundWriter.h"
+
 class CInputFile {
 public:
     virtual ~CInputFile() = default;
@@ -49,8 +51,15 @@ public:
 private:
     explicit CDiskFile(int fd) : m_fd(fd) {}
     bool FlushWrites();
+    bool SendPending();
+    bool WritePending();
+    bool BackgroundFailed();
 
     int m_fd;
+    // Files created for writing have one; its thread puts each gathered
+    // piece into the file while the next one is gathered.
+    std::unique_ptr<CBackgroundWriter> m_background;
+    int m_writeError = 0;                // errno of a failed background write
     uint64_t m_position = 0;             // of the next byte read or written
     std::vector<uint8_t> m_buffer;       // read-ahead of m_bufferLength bytes from m_bufferStart
     uint64_t m_bufferStart = 0;
