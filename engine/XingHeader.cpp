@@ -214,7 +214,8 @@ void BuildXingFrame(const FrameHeader& header, const XingHeader& source, const X
 void CXingCounter::Begin(uint32_t headerFrameBytes, uint32_t audioFrames, bool musicCrc)
 {
     *this = CXingCounter{};
-    m_musicCrc = musicCrc;
+    if (musicCrc)
+        m_crc = std::make_unique<CMusicCrc>();
     m_expected = audioFrames;
     m_bytes = headerFrameBytes;
 }
@@ -227,13 +228,13 @@ void CXingCounter::AddFrame(const uint8_t* bytes, uint32_t length, uint16_t bitr
     if (m_frames > 0 && bitrateIndex != m_bitrateIndex)
         m_variable = true;
     m_bitrateIndex = bitrateIndex;
-    if (m_musicCrc)
-        m_crc = LameCrc16(bytes, length, m_crc);
+    if (m_crc)
+        m_crc->Add(bytes, length);
     m_bytes += length;
     ++m_frames;
 }
 
-XingFigures CXingCounter::Figures(uint16_t encoderDelay, uint16_t padding) const
+XingFigures CXingCounter::Figures(uint16_t encoderDelay, uint16_t padding)
 {
     XingFigures f{};
     f.audioFrames = m_frames;
@@ -243,7 +244,7 @@ XingFigures CXingCounter::Figures(uint16_t encoderDelay, uint16_t padding) const
         const uint64_t offset = i < m_points ? m_pointOffset[i] : m_bytes;
         f.toc[i] = static_cast<uint8_t>(std::min<uint64_t>(offset * 256 / std::max<uint64_t>(m_bytes, 1), 255));
     }
-    f.musicCrc = m_crc;
+    f.musicCrc = m_crc ? m_crc->Value() : 0;
     f.variableBitrate = m_variable;
     f.encoderDelay = encoderDelay;
     f.padding = padding;

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "FrameHeader.h"
+#include "MusicCrc.h"
 
 constexpr uint32_t kXingTocEntries = 100;
 constexpr uint32_t kLameExtensionBytes = 36;
@@ -77,15 +79,14 @@ public:
     // over every audio byte is then kept; other header frames have none.
     void Begin(uint32_t headerFrameBytes, uint32_t audioFrames, bool musicCrc);
     void AddFrame(const uint8_t* bytes, uint32_t length, uint16_t bitrateIndex);
-    XingFigures Figures(uint16_t encoderDelay, uint16_t padding) const;
+    XingFigures Figures(uint16_t encoderDelay, uint16_t padding);
     bool Varies() const { return m_variable; }
 
 private:
     uint32_t m_expected = 0;
     uint32_t m_frames = 0;
     uint64_t m_bytes = 0;
-    uint16_t m_crc = 0;
-    bool m_musicCrc = false;
+    std::unique_ptr<CMusicCrc> m_crc;  // when the header frame has an encoder extension
     uint16_t m_bitrateIndex = 0;
     bool m_variable = false;
     uint32_t m_points = 0;  // seek-table points placed so far

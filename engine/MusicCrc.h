@@ -1,0 +1,32 @@
+// The encoder extension's CRC over every audio byte of a stream, summed on
+// a thread of its own once the stream is long: saving a long file lays out
+// frames while the bytes already written are summed.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CMusicCrc {
+public:
+    CMusicCrc();
+    ~CMusicCrc();
+    CMusicCrc(const CMusicCrc&) = delete;
+    CMusicCrc& operator=(const CMusicCrc&) = delete;
+
+    void Add(const uint8_t* bytes, uint32_t length);
+    // The CRC of everything added so far.
+    uint16_t Value();
+
+private:
+    // Bytes are gathered into pieces of this size; the first full piece
+    // starts the thread, so short streams never start one.
+    static constexpr size_t kPieceBytes = 256 * 1024;
+
+    struct Worker;
+    std::vector<uint8_t> m_gathered;
+    std::unique_ptr<Worker> m_worker;
+};
