@@ -212,6 +212,19 @@ CMappedFile::~CMappedFile()
     ::munmap(const_cast<uint8_t*>(m_data), m_size);
 }
 
+void CMappedFile::MapAhead(uint64_t byte, uint64_t bytes)
+{
+#ifdef MADV_POPULATE_READ
+    const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    const uint64_t from = std::min(byte, m_size) / page * page;
+    const uint64_t to = std::min(byte + bytes, m_size);
+    if (to > from)
+        ::madvise(const_cast<uint8_t*>(m_data) + from, to - from, MADV_POPULATE_READ);
+#else
+    (void)byte, (void)bytes;
+#endif
+}
+
 void CMappedFile::ReleaseBefore(uint64_t byte)
 {
     const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));

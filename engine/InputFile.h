@@ -88,6 +88,9 @@ public:
     // cache, but a long walk does not keep them in the process's memory.
     // Reading them again maps them again.
     void ReleaseBefore(uint64_t byte);
+    // Maps `bytes` from `byte` on in one go, where the system can, instead
+    // of page by page as the walk touches them.
+    void MapAhead(uint64_t byte, uint64_t bytes);
     // Calls walk(context). Reading a mapped page the file no longer has (it
     // was cut short after mapping) or that cannot be read raises SIGBUS; in
     // this thread, during the walk, that ends the walk instead of the

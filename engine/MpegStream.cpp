@@ -217,6 +217,8 @@ void CMpegStream::ScanParsed()
     SetLevelOnly(m_parser, true);
     ReadInPlace();
     m_releaseAt = kReleaseStepBytes;
+    if (m_map)
+        m_map->MapAhead(0, kReleaseStepBytes + kReleaseLagBytes);
     if (!m_map)
         WalkFrames();
     else if (!CMappedFile::Walk([](void* stream) { static_cast<CMpegStream*>(stream)->WalkFrames(); }, this))
@@ -240,6 +242,7 @@ void CMpegStream::WalkFrames()
         const uint64_t byte = m_parser->streamPosition / 8;
         if (m_map && byte >= m_releaseAt) {
             m_map->ReleaseBefore(byte - kReleaseLagBytes);
+            m_map->MapAhead(byte, kReleaseStepBytes + kReleaseLagBytes);
             m_releaseAt = byte + kReleaseStepBytes;
         }
     }
