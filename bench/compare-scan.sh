@@ -16,16 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10}
 
 hour=$("$root/bench/make-long-mp3.sh")
-tenHours="$(dirname "$hour")/ten-hours-128k.mp3"
-if [[ ! -s "$tenHours" ]]; then
-    echo "compare-scan: writing $tenHours (ten copies of the one-hour file)" >&2
-    tmp=$(mktemp "$(dirname "$hour")/.ten-hours-128k.XXXXXX.mp3")
-    trap 'rm -f "$tmp"' EXIT
-    chmod 644 "$tmp"
-    cat "$hour" "$hour" "$hour" "$hour" "$hour" "$hour" "$hour" "$hour" "$hour" "$hour" >"$tmp"
-    mv -f "$tmp" "$tenHours"
-    trap - EXIT
-fi
+tenHours=$("$root/bench/make-ten-hour-mp3.sh")
 
 build="$root/build-release"
 # Only mirelta-cli is built: no tests, and no editor (it needs Qt).

@@ -13,12 +13,7 @@ export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
-hour=$("$root/bench/make-long-mp3.sh")
-file="$(dirname "$hour")/ten-hour-128k.mp3"
-if [[ ! -s "$file" ]]; then
-    for _ in 1 2 3 4 5 6 7 8 9 10; do cat "$hour"; done >"$file.part"
-    mv "$file.part" "$file"
-fi
+file=$("$root/bench/make-ten-hour-mp3.sh")
 
 build="$root/build-release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

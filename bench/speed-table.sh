@@ -18,14 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
 
 hour=$("$root/bench/make-long-mp3.sh")
-tenHours="$(dirname "$hour")/ten-hours-128k.mp3"
-if [[ ! -s "$tenHours" ]]; then
-    echo "speed-table: writing $tenHours (ten copies of the one-hour file)" >&2
-    tmp=$(mktemp "$(dirname "$hour")/.ten-hours-128k.XXXXXX.mp3")
-    cat "$hour" "$hour" "$hour" "$hour" "$hour" "$hour" "$hour" "$hour" "$hour" "$hour" >"$tmp"
-    chmod 644 "$tmp"
-    mv -f "$tmp" "$tenHours"
-fi
+tenHours=$("$root/bench/make-ten-hour-mp3.sh")
 
 build="$root/build-release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELTA_TESTS=OFF -DMIRELTA_GUI=OFF >/dev/null

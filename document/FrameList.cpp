@@ -273,27 +273,31 @@ void CFrameList::MergeSmall(size_t from, size_t to)
     Renumber(from == 0 ? 0 : from - 1);
 }
 
-// Uses are counted per stretch of neighbouring entries of one table.
-void CFrameList::AddUses(const FrameEntry* p, uint32_t n)
+namespace {
+
+// f(table, n) for each stretch of n neighbouring entries of one table:
+// uses are counted per stretch, not per entry.
+template <typename F>
+void ForEachTableStretch(const FrameEntry* p, uint32_t n, F f)
 {
     for (uint32_t k = 0; k < n;) {
         const uint16_t id = p[k].tableId;
         uint32_t j = k + 1;
         while (j < n && p[j].tableId == id)
             ++j;
-        CFrameTable::FromId(id)->AddRef(j - k);
+        f(CFrameTable::FromId(id), j - k);
         k = j;
     }
 }
 
+} // namespace
+
+void CFrameList::AddUses(const FrameEntry* p, uint32_t n)
+{
+    ForEachTableStretch(p, n, [](CFrameTable* t, uint32_t uses) { t->AddRef(uses); });
+}
+
 void CFrameList::DropUses(const FrameEntry* p, uint32_t n)
 {
-    for (uint32_t k = 0; k < n;) {
-        const uint16_t id = p[k].tableId;
-        uint32_t j = k + 1;
-        while (j < n && p[j].tableId == id)
-            ++j;
-        CFrameTable::FromId(id)->Release(j - k);
-        k = j;
-    }
+    ForEachTableStretch(p, n, [](CFrameTable* t, uint32_t uses) { t->Release(uses); });
 }

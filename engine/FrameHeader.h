@@ -35,6 +35,31 @@ struct FrameHeader {
 };
 
 uint16_t ComputeFrameBits(FrameHeader& header);
+
+// The header's first 32 bits, read as one word, into the fields of the
+// header syntax (their order and widths) and header_bits; the CRC word and
+// the derived fields are left to the caller. Inline: the header search and
+// the writer's frame checks take it once per frame.
+inline void DecodeHeaderWord(uint32_t w, FrameHeader& h)
+{
+    auto field = [w](unsigned shift, unsigned bits) { return static_cast<uint16_t>(w >> shift & ((1u << bits) - 1)); };
+    h.syncword = field(21, 11);
+    h.not_mpeg25 = field(20, 1);
+    h.ID = field(19, 1);
+    h.layer = field(17, 2);
+    h.protection_bit = field(16, 1);
+    h.bitrate_index = field(12, 4);
+    h.sampling_frequency = field(10, 2);
+    h.padding_bit = field(9, 1);
+    h.private_bit = field(8, 1);
+    h.mode = field(6, 2);
+    h.mode_extension = field(4, 2);
+    h.copyright = field(3, 1);
+    h.original_home = field(2, 1);
+    h.emphasis = field(0, 2);
+    h.header_bits = h.protection_bit == 0 ? 48 : 32;
+}
+
 double FrameDurationMs(const FrameHeader& header);
 
 uint16_t VersionCode(uint16_t notMpeg25, uint16_t id);

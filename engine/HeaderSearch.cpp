@@ -38,28 +38,12 @@ int CheckSuccessor(const MpegParser* p, int32_t remaining)
     return ReadBits(probe, 11) == kSyncPattern ? PARSE_FRAME_READY : PARSE_CALL_AGAIN;
 }
 
-// The fields in the order and widths of the header syntax table, read as
-// one 32-bit word: the search runs once per frame and this is its hot spot.
+// The header read as one 32-bit word: the search runs once per frame and
+// this is its hot spot.
 void ReadHeaderFields(BitCursor& c, FrameHeader& h)
 {
-    const uint32_t w = static_cast<uint32_t>(ReadBits(c, 16)) << 16 | ReadBits(c, 16);
-    auto field = [w](unsigned shift, unsigned bits) { return static_cast<uint16_t>(w >> shift & ((1u << bits) - 1)); };
-    h.syncword = field(21, 11);
-    h.not_mpeg25 = field(20, 1);
-    h.ID = field(19, 1);
-    h.layer = field(17, 2);
-    h.protection_bit = field(16, 1);
-    h.bitrate_index = field(12, 4);
-    h.sampling_frequency = field(10, 2);
-    h.padding_bit = field(9, 1);
-    h.private_bit = field(8, 1);
-    h.mode = field(6, 2);
-    h.mode_extension = field(4, 2);
-    h.copyright = field(3, 1);
-    h.original_home = field(2, 1);
-    h.emphasis = field(0, 2);
+    DecodeHeaderWord(static_cast<uint32_t>(ReadBits(c, 16)) << 16 | ReadBits(c, 16), h);
     h.crc_check = h.protection_bit == 0 ? ReadBits(c, 16) : 0;
-    h.header_bits = h.protection_bit == 0 ? 48 : 32;
 }
 
 } // namespace

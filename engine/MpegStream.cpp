@@ -207,6 +207,7 @@ void CMpegStream::ReadInPlace()
         return;
     UseInPlaceInput(m_parser, m_map->Data(), m_map->Size());
     Reseek(m_parser, m_file.get(), m_dataStart);
+    m_map->MapAhead(m_dataStart, kReleaseStepBytes + kReleaseLagBytes);
 }
 
 // A mapped file cut short during the walk ends it as a short read does.
@@ -217,8 +218,6 @@ void CMpegStream::ScanParsed()
     SetLevelOnly(m_parser, true);
     ReadInPlace();
     m_releaseAt = kReleaseStepBytes;
-    if (m_map)
-        m_map->MapAhead(0, kReleaseStepBytes + kReleaseLagBytes);
     if (!m_map)
         WalkFrames();
     else if (!CMappedFile::Walk([](void* stream) { static_cast<CMpegStream*>(stream)->WalkFrames(); }, this))

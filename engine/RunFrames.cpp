@@ -121,7 +121,7 @@ RunStep ParseRunFrame(MpegParser* p, CInputFile& input, const CFrameTable& table
     return ParseUpTo(p, input, table, index, walk);
 }
 
-// Fields as the header search reads them (HeaderSearch.cpp); the side
+// The header as the search reads it (DecodeHeaderWord); the side
 // information's granule entries have a fixed width (59 bits, 63 in the
 // low-sampling-frequency syntax), part2_3_length first and global_gain
 // 21 bits in.
@@ -130,24 +130,9 @@ bool GlanceFrame(const uint8_t* frame, uint64_t available, FrameGlance& g)
     if (available < 4)
         return false;
     const uint32_t w = BitsAt(frame, 0, 16) << 16 | BitsAt(frame, 16, 16);
-    auto field = [w](unsigned shift, unsigned bits) { return static_cast<uint16_t>(w >> shift & ((1u << bits) - 1)); };
     FrameHeader& h = g.header;
     h = FrameHeader{};
-    h.syncword = field(21, 11);
-    h.not_mpeg25 = field(20, 1);
-    h.ID = field(19, 1);
-    h.layer = field(17, 2);
-    h.protection_bit = field(16, 1);
-    h.bitrate_index = field(12, 4);
-    h.sampling_frequency = field(10, 2);
-    h.padding_bit = field(9, 1);
-    h.private_bit = field(8, 1);
-    h.mode = field(6, 2);
-    h.mode_extension = field(4, 2);
-    h.copyright = field(3, 1);
-    h.original_home = field(2, 1);
-    h.emphasis = field(0, 2);
-    h.header_bits = h.protection_bit == 0 ? 48 : 32;
+    DecodeHeaderWord(w, h);
     h.version_code = VersionCode(h.not_mpeg25, h.ID);
     if (h.syncword != 0x7FF || h.layer != LAYER_III || ComputeFrameBits(h) == 0 || available < h.frame_bits / 8u)
         return false;
