@@ -1,5 +1,8 @@
 #include "FrameHeader.h"
 
+#include <array>
+#include <cstddef>
+
 namespace {
 
 // Sample rates in Hz by version code and sampling_frequency; row 3 is the
@@ -117,11 +120,19 @@ uint16_t ComputeFrameBits(FrameHeader& h)
     return bits;
 }
 
+// By version code (whose low bit is ID) and sampling_frequency; 0 for a
+// reserved rate. Every frame is timed as Layer III, whatever its layer. A
+// table, not a division, because the scan times every frame.
+constexpr auto kFrameDurationMs = [] {
+    std::array<std::array<double, 4>, 4> ms{};
+    for (std::size_t v = 0; v < 4; ++v)
+        for (std::size_t sf = 0; sf < 4; ++sf)
+            if (kSampleRateKHz[v][sf] != 0.0f)
+                ms[v][sf] = kSamplesPerFrame[v & 1][LAYER_III] / static_cast<double>(kSampleRateKHz[v][sf]);
+    return ms;
+}();
+
 double FrameDurationMs(const FrameHeader& h)
 {
-    float khz = kSampleRateKHz[VersionCode(h.not_mpeg25, h.ID)][h.sampling_frequency & 3];
-    if (khz == 0.0f)
-        return 0.0;
-    // Every frame is timed as Layer III, whatever its layer.
-    return kSamplesPerFrame[h.ID & 1][LAYER_III] / static_cast<double>(khz);
+    return kFrameDurationMs[VersionCode(h.not_mpeg25, h.ID)][h.sampling_frequency & 3];
 }

@@ -1,9 +1,13 @@
 #include "MpegStream.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <sys/stat.h>
 
 #include "MpegParser.h"
@@ -22,8 +26,18 @@ constexpr uint32_t kMaxUnusableRecords = 4096;
 // many bytes, and only this far behind it.
 constexpr uint64_t kReleaseStepBytes = 1u << 20;
 constexpr uint64_t kReleaseLagBytes = 64u << 10;
+// How far in front of a walker on its own thread the pages are mapped.
+constexpr uint64_t kMapAheadBytes = 1u << 20;
+constexpr uint64_t kBesideReleaseStepBytes = 4u << 20;
+
+std::atomic<uint64_t> g_scanBesideFrom{kScanBesideFromBytes};
 
 } // namespace
+
+void SetScanBesideFrom(uint64_t bytes)
+{
+    g_scanBesideFrom.store(bytes, std::memory_order_relaxed);
+}
 
 CMpegStream::~CMpegStream()
 {
@@ -210,7 +224,8 @@ void CMpegStream::ReadInPlace()
     m_map->MapAhead(m_dataStart, kReleaseStepBytes + kReleaseLagBytes);
 }
 
-// A mapped file cut short during the walk ends it as a short read does.
+// A mapped file is walked on a thread of its own while this one reports
+// the frames; a file that does not map is read and reported here.
 void CMpegStream::ScanParsed()
 {
     if (!m_parser)
@@ -218,15 +233,76 @@ void CMpegStream::ScanParsed()
     SetLevelOnly(m_parser, true);
     ReadInPlace();
     m_releaseAt = kReleaseStepBytes;
+    m_walkStopped = false;
     if (!m_map)
         WalkFrames();
-    else if (!CMappedFile::Walk([](void* stream) { static_cast<CMpegStream*>(stream)->WalkFrames(); }, this))
+    else if (m_map->Size() < g_scanBesideFrom.load(std::memory_order_relaxed) || !WalkBeside())
+        WalkMapped();
+}
+
+// A mapped file cut short during the walk ends it as a short read does.
+void CMpegStream::WalkMapped()
+{
+    if (!CMappedFile::Walk([](void* stream) { static_cast<CMpegStream*>(stream)->WalkFrames(); }, this))
         m_cutShort = true;
+}
+
+// The frames come in batches; between batches this thread maps the pages
+// in front of the walker and lets go of those behind it, so that the walker
+// itself seldom waits for the system. Whatever way this ends, the walker
+// has stopped before it returns. False when no thread could be started.
+bool CMpegStream::WalkBeside()
+{
+    CScanPipe pipe;
+    m_pipe = &pipe;
+    std::thread walker;
+    try {
+        walker = std::thread([this, &pipe] {
+            WalkMapped();
+            pipe.Finish();
+        });
+    } catch (const std::system_error&) {
+        m_pipe = nullptr;
+        return false;
+    }
+    struct CJoin {
+        CScanPipe& pipe;
+        std::thread& walker;
+        CScanPipe*& user;
+        ~CJoin()
+        {
+            pipe.Stop();
+            walker.join();
+            user = nullptr;
+        }
+    } join{pipe, walker, m_pipe};
+    m_mappedTo = 0;
+    const ScannedFrame* frames = nullptr;
+    while (const uint32_t n = pipe.Take(frames)) {
+        for (uint32_t i = 0; i < n; ++i)
+            Deliver(frames[i]);
+        pipe.Release();
+        PageAround(pipe.Walked());
+    }
+    return true;
+}
+
+void CMpegStream::PageAround(uint64_t byte)
+{
+    if (byte >= m_releaseAt) {
+        m_map->ReleaseBefore(byte - kReleaseLagBytes);
+        m_releaseAt = byte + kBesideReleaseStepBytes;
+    }
+    const uint64_t from = std::max(byte, m_mappedTo);
+    if (from < byte + kMapAheadBytes) {
+        m_map->MapAhead(from, byte + kMapAheadBytes - from);
+        m_mappedTo = byte + kMapAheadBytes;
+    }
 }
 
 void CMpegStream::WalkFrames()
 {
-    while (m_parser) {
+    while (m_parser && !m_walkStopped) {
         const int r = ParseFrame(m_parser);
         if (r == PARSE_NEED_INPUT) {
             if (!ReadInput(m_parser, m_file.get())) {
@@ -239,7 +315,9 @@ void CMpegStream::WalkFrames()
         // Also where no frame is found: a long file of anything else is
         // searched through, not kept.
         const uint64_t byte = m_parser->streamPosition / 8;
-        if (m_map && byte >= m_releaseAt) {
+        if (m_pipe) {
+            m_pipe->WalkedTo(byte);
+        } else if (m_map && byte >= m_releaseAt) {
             m_map->ReleaseBefore(byte - kReleaseLagBytes);
             m_map->MapAhead(byte, kReleaseStepBytes + kReleaseLagBytes);
             m_releaseAt = byte + kReleaseStepBytes;
@@ -263,19 +341,31 @@ void CMpegStream::ReportParsedFrame()
     m_framesStarted = true;
     const double duration = FrameDurationMs(p->header);
     m_runningTime += duration;
-    FrameInfo record;
-    record.position = p->framePosition;
-    record.level = FrameLevel(p->header, p->side);
-    record.sampleRate = p->sampleRate;
-    record.mode = p->mode;
-    record.bitrate = p->bitrate;
-    record.durationMs = static_cast<uint16_t>(duration);
-    record.timeMs = static_cast<uint32_t>(m_runningTime);
-    m_table->AppendFrame(record);
-    m_table->SetLayerCode(p->header.layer);
-    m_table->SetVersionCode(p->header.version_code);
-    OnFrame(m_table, p->frameCounter, record.level, record.position, record.sampleRate, record.mode, record.bitrate,
-            record.durationMs, record.timeMs);
+    ScannedFrame here;
+    ScannedFrame& f = m_pipe ? m_pipe->Next() : here;
+    f.info.position = p->framePosition;
+    f.info.level = FrameLevel(p->header, p->side);
+    f.info.sampleRate = p->sampleRate;
+    f.info.mode = p->mode;
+    f.info.bitrate = p->bitrate;
+    f.info.durationMs = static_cast<uint16_t>(duration);
+    f.info.timeMs = static_cast<uint32_t>(m_runningTime);
+    f.frameNumber = p->frameCounter;
+    f.layer = p->header.layer;
+    f.versionCode = p->header.version_code;
+    if (!m_pipe)
+        Deliver(f);
+    else if (!m_pipe->Commit())
+        m_walkStopped = true;
+}
+
+void CMpegStream::Deliver(const ScannedFrame& f)
+{
+    m_table->AppendFrame(f.info);
+    m_table->SetLayerCode(f.layer);
+    m_table->SetVersionCode(f.versionCode);
+    OnFrame(m_table, f.frameNumber, f.info.level, f.info.position, f.info.sampleRate, f.info.mode, f.info.bitrate,
+            f.info.durationMs, f.info.timeMs);
 }
 
 void CMpegStream::Close()
@@ -293,5 +383,7 @@ void CMpegStream::Close()
 
 uint64_t CMpegStream::GetScanPosition() const
 {
+    if (m_pipe)
+        return m_pipe->Walked() * 8;
     return m_parser ? m_parser->streamPosition : 0;
 }

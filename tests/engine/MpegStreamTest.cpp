@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,33 +136,90 @@ protected:
                  uint16_t mode, uint16_t bitrate, uint16_t durationMs, uint32_t timeMs) override
     {
         CRecordingStream::OnFrame(t, number, level, position, sampleRate, mode, bitrate, durationMs, timeMs);
-        if (number == cutAtFrame)
+        if (number == cutAtFrame) {
             EXPECT_EQ(truncate(path.c_str(), cutTo), 0);
+        }
     }
 };
 
+// Walked on the scanning thread and on a thread of its own: the file is
+// longer than the walker can be ahead of the frames reported.
 TEST(MpegStream, FileCutShortDuringTheScanEndsItCutShort)
 {
     std::vector<uint8_t> bytes;
     const std::vector<uint8_t> stream = ReadBytes(FixturePath("mpeg1-l3-44100-joint-128k.mp3"));
-    while (bytes.size() < (1u << 20))
+    while (bytes.size() < (4u << 20))
         bytes.insert(bytes.end(), stream.begin(), stream.end());
-    CTempFile file("cut.mp3", bytes);
+    for (const uint64_t besideFrom : {uint64_t{0}, UINT64_MAX}) {
+        SCOPED_TRACE(besideFrom == 0 ? "beside" : "on the scanning thread");
+        SetScanBesideFrom(besideFrom);
+        CTempFile file("cut.mp3", bytes);
+        CRecordingStream whole;
+        OpenAndScan(whole, file.Path());
+        ASSERT_FALSE(whole.ScanCutShort());
+
+        CCuttingStream cut;
+        cut.path = file.Path();
+        cut.cutAtFrame = 100;   // some 40 KB in
+        cut.cutTo = 3'000'000;  // past the pages the walk stands in
+        OpenAndScan(cut, file.Path());
+        EXPECT_TRUE(cut.ScanCutShort());
+        ASSERT_GT(cut.frames.size(), 100u);
+        ASSERT_LT(cut.frames.size(), whole.frames.size());
+        EXPECT_LE(cut.frames.back().info.position, 3'000'000u * 8);
+        for (size_t i = 0; i < cut.frames.size(); ++i)
+            ASSERT_EQ(cut.frames[i].info.position, whole.frames[i].info.position) << i;
+    }
+    SetScanBesideFrom(kScanBesideFromBytes);
+}
+
+// A scan left by an exception from the frame report (memory ran out) stops
+// its walker before the exception goes on.
+class CFailingStream : public CMpegStream {
+public:
+    uint32_t failAtFrame = 0;
+    uint32_t reported = 0;
+    CFrameTable* table = nullptr;
+
+protected:
+    void OnFrame(CFrameTable* t, uint32_t number, uint16_t, uint64_t, uint32_t, uint16_t, uint16_t, uint16_t,
+                 uint32_t) override
+    {
+        table = t;
+        if (number == failAtFrame)
+            throw std::bad_alloc();
+        ++reported;
+    }
+};
+
+TEST(MpegStream, ScanLeftByAnExceptionStopsItsWalker)
+{
+    std::vector<uint8_t> bytes;
+    const std::vector<uint8_t> stream = ReadBytes(FixturePath("mpeg1-l3-44100-joint-128k.mp3"));
+    while (bytes.size() < kScanBesideFromBytes + (1u << 20))
+        bytes.insert(bytes.end(), stream.begin(), stream.end());
+    CTempFile file("long.mp3", bytes);
     CRecordingStream whole;
     OpenAndScan(whole, file.Path());
-    ASSERT_FALSE(whole.ScanCutShort());
-
-    CCuttingStream cut;
-    cut.path = file.Path();
-    cut.cutAtFrame = 100;   // some 40 KB in
-    cut.cutTo = 300'000;    // past the page the scan stands in
-    OpenAndScan(cut, file.Path());
-    EXPECT_TRUE(cut.ScanCutShort());
-    ASSERT_GT(cut.frames.size(), 100u);
-    ASSERT_LT(cut.frames.size(), whole.frames.size());
-    EXPECT_LE(cut.frames.back().info.position, 300'000u * 8);
-    for (size_t i = 0; i < cut.frames.size(); ++i)
-        ASSERT_EQ(cut.frames[i].info.position, whole.frames[i].info.position) << i;
+    ASSERT_GT(whole.frames.size(), 10'000u);
+    for (const uint32_t failAt : {1u, 3000u, static_cast<uint32_t>(whole.frames.size())}) {
+        SCOPED_TRACE(failAt);
+        CFrameTable* table = nullptr;
+        {
+            CFailingStream failing;
+            failing.failAtFrame = failAt;
+            std::vector<uint8_t> marks(kMarkBufferBytes);
+            uint32_t length = 0;
+            ASSERT_TRUE(failing.Open(file.Path(), marks.data(), length));
+            EXPECT_THROW(failing.Scan(), std::bad_alloc);
+            EXPECT_EQ(failing.reported, failAt - 1);
+            table = failing.table;
+        }
+        // The stream let go of the table; the uses of its records are left.
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->UseCount(), failAt);
+        table->Release(table->UseCount());
+    }
 }
 
 TEST(MpegStream, TaggedFileStartsBehindTheFirstFrame)

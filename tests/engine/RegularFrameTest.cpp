@@ -209,9 +209,11 @@ protected:
     }
 };
 
-ScanResult Scan(const std::string& path, bool regularPath)
+// `besideFrom`: from what size on a file is walked on a thread of its own.
+ScanResult Scan(const std::string& path, bool regularPath, uint64_t besideFrom = kScanBesideFromBytes)
 {
     SetRegularFramePath(regularPath);
+    SetScanBesideFrom(besideFrom);
     ScanResult r;
     CNumberingStream s;
     r.marks.resize(kMarkBufferBytes);
@@ -221,6 +223,7 @@ ScanResult Scan(const std::string& path, bool regularPath)
     if (r.opened)
         s.Scan();
     SetRegularFramePath(true);
+    SetScanBesideFrom(kScanBesideFromBytes);
     r.form = s.GetForm();
     r.numbers = s.numbers;
     if (s.table) {
@@ -321,6 +324,21 @@ void ExpectSameFrames(const std::vector<LevelFrame>& a, const std::vector<LevelF
     }
 }
 
+void ExpectSameScans(const ScanResult& with, const ScanResult& without)
+{
+    EXPECT_EQ(with.opened, without.opened);
+    EXPECT_EQ(with.form, without.form);
+    EXPECT_EQ(with.numbers, without.numbers);
+    ExpectSameRecords(with.table, without.table);
+    EXPECT_EQ(with.layer, without.layer);
+    EXPECT_EQ(with.version, without.version);
+    EXPECT_EQ(with.indexed, without.indexed);
+    EXPECT_EQ(with.cutShort, without.cutShort);
+    EXPECT_EQ(with.marksCut, without.marksCut);
+    EXPECT_EQ(with.indexFaults, without.indexFaults);
+    EXPECT_EQ(with.marks, without.marks);
+}
+
 TEST(RegularFramePath, ScansGiveTheSameTableWithAndWithoutIt)
 {
     uint64_t records = 0;
@@ -329,19 +347,24 @@ TEST(RegularFramePath, ScansGiveTheSameTableWithAndWithoutIt)
         const std::vector<uint8_t> bytes = input.bytes();
         CTempFile file("input.bin", bytes);
         const ScanResult with = Scan(file.Path(), true);
-        const ScanResult without = Scan(file.Path(), false);
-        EXPECT_EQ(with.opened, without.opened);
-        EXPECT_EQ(with.form, without.form);
-        EXPECT_EQ(with.numbers, without.numbers);
-        ExpectSameRecords(with.table, without.table);
-        EXPECT_EQ(with.layer, without.layer);
-        EXPECT_EQ(with.version, without.version);
-        EXPECT_EQ(with.indexed, without.indexed);
-        EXPECT_EQ(with.cutShort, without.cutShort);
-        EXPECT_EQ(with.marksCut, without.marksCut);
-        EXPECT_EQ(with.indexFaults, without.indexFaults);
-        EXPECT_EQ(with.marks, without.marks);
+        ExpectSameScans(with, Scan(file.Path(), false));
         records += with.table.size();
+    }
+    EXPECT_GT(records, 10'000u) << "the inputs hold frames to compare";
+}
+
+// The walk on a thread of its own, for every file however small, against
+// the walk on the scanning thread: the same frames, numbers and findings.
+TEST(ScanBeside, GivesWhatTheWalkOnTheScanningThreadGives)
+{
+    uint64_t records = 0;
+    for (const Input& input : Inputs()) {
+        SCOPED_TRACE(input.what);
+        const std::vector<uint8_t> bytes = input.bytes();
+        CTempFile file("input.bin", bytes);
+        const ScanResult beside = Scan(file.Path(), true, 0);
+        ExpectSameScans(beside, Scan(file.Path(), true, UINT64_MAX));
+        records += beside.table.size();
     }
     EXPECT_GT(records, 10'000u) << "the inputs hold frames to compare";
 }
