@@ -4,13 +4,14 @@
 # frame, saving a ten-hour file after 1,000 cuts against a durable copy,
 # cutting a segment against mp3splt, and single edits on a ten-hour document.
 #
-#   bench/speed-table.sh [HYPERFINE-RUNS]    # default 5
+#   bench/speed-table.sh [ROUNDS]    # default 5
 #
 # Makes the bench files if they are missing (bench/make-long-mp3.sh and ten
 # copies of it), builds mirelta-cli and doc_bench in build-release/ and runs
-# each pair in one hyperfine run. Ratios are ours over the reference: below 1
-# is faster. The wall-clock medians are the figures; the CPU times beside
-# them show when other work on the machine got in the way.
+# each pair by turns, one hyperfine run of each per round. Ratios are ours
+# over the reference: below 1 is faster. The wall-clock medians are the
+# figures; the CPU times beside them show when other work on the machine got
+# in the way.
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,17 +38,31 @@ row() {  # row MEASURE OURS REFERENCE RATIO MUST AIM
     rows+=("$(printf '| %s | %s | %s | %s | ≤ %s | ≤ %s | %s |' "$1" "$2" "$3" "$4" "$5" "$6" "$verdict")")
 }
 
-# pair CSV-NAME OURS-COMMAND REFERENCE-COMMAND [hyperfine options]: runs
-# both in one hyperfine run and leaves "median cpu" of each in OURS / THEIRS.
+# median NAME WHO FIELD: the median over the rounds of pair NAME of the
+# wall-clock seconds (FIELD wall) or the CPU seconds (FIELD cpu) of WHO.
+median() {
+    awk -F, -v who="$2" -v field="$3" '$1 == who { print (field == "wall" ? $4 : $5 + $6) }' "$work/$1.all" |
+        sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# pair NAME OURS-COMMAND REFERENCE-COMMAND [hyperfine options]: runs the two
+# by turns, one run of each a round after a round to warm up, so that a
+# machine whose pace drifts (other work, the disk's own) weighs on both
+# alike. Leaves "median (CPU median)" of each in OURS / THEIRS and the ratio
+# of the medians in RATIO.
 pair() {
     local name=$1 ours=$2 theirs=$3
     shift 3
-    hyperfine -N --warmup 1 --runs "$runs" --export-csv "$work/$name.csv" "$@" \
-        -n ours "$ours" -n reference "$theirs" >&2
-    OURS=$(awk -F, '$1 == "ours" { printf "%.3f s (CPU %.3f s)", $4, $5 + $6 }' "$work/$name.csv")
-    THEIRS=$(awk -F, '$1 == "reference" { printf "%.3f s (CPU %.3f s)", $4, $5 + $6 }' "$work/$name.csv")
-    RATIO=$(awk -F, '$1 == "ours" { o = $4 } $1 == "reference" { t = $4 } END { printf "%.2f", o / t }' \
-        "$work/$name.csv")
+    : >"$work/$name.all"
+    for ((round = 0; round <= runs; round++)); do
+        hyperfine -N --runs 1 --export-csv "$work/$name.csv" "$@" -n ours "$ours" -n reference "$theirs" \
+            >/dev/null 2>&1
+        if ((round > 0)); then tail -n +2 "$work/$name.csv" >>"$work/$name.all"; fi
+    done
+    OURS="$(median "$name" ours wall) s (CPU $(median "$name" ours cpu) s)"
+    THEIRS="$(median "$name" reference wall) s (CPU $(median "$name" reference cpu) s)"
+    RATIO=$(awk -v o="$(median "$name" ours wall)" -v t="$(median "$name" reference wall)" 'BEGIN { printf "%.2f", o / t }')
+    echo "$name: ours $OURS, reference $THEIRS, ratio $RATIO" >&2
 }
 
 # Opening: every frame parsed with its side information into the document.

@@ -110,9 +110,13 @@ RunStep ParseRunFrame(MpegParser* p, CInputFile& input, const CFrameTable& table
     // run's own first record may have been a damaged one); after that it
     // only skips ahead, over more than a pre-roll's bytes, which a damaged
     // stretch between two good records would otherwise cost.
-    const uint64_t preRoll = PreRollStart(table, index) * 8;
-    if (walk.searched ? preRoll > p->streamPosition + kPreRollBytes * 8 : preRoll != p->streamPosition)
-        Reseek(p, &input, preRoll / 8);
+    // The pre-roll begins at or before the frame: one near enough ahead
+    // of the parser is read on to without looking back for it.
+    if (!walk.searched || expected > p->streamPosition + kPreRollBytes * 8) {
+        const uint64_t preRoll = PreRollStart(table, index) * 8;
+        if (walk.searched ? preRoll > p->streamPosition + kPreRollBytes * 8 : preRoll != p->streamPosition)
+            Reseek(p, &input, preRoll / 8);
+    }
     walk.searched = true;
     // The run's first record may itself be the damaged one, and its bound
     // would then hold back every frame before it.
