@@ -339,34 +339,33 @@ void ExpectSameScans(const ScanResult& with, const ScanResult& without)
     EXPECT_EQ(with.marks, without.marks);
 }
 
-TEST(RegularFramePath, ScansGiveTheSameTableWithAndWithoutIt)
+// Scans every input one way and the other and expects the same of both.
+void ExpectSameScansOfEveryInput(const std::function<ScanResult(const std::string&)>& one,
+                                 const std::function<ScanResult(const std::string&)>& other)
 {
     uint64_t records = 0;
     for (const Input& input : Inputs()) {
         SCOPED_TRACE(input.what);
-        const std::vector<uint8_t> bytes = input.bytes();
-        CTempFile file("input.bin", bytes);
-        const ScanResult with = Scan(file.Path(), true);
-        ExpectSameScans(with, Scan(file.Path(), false));
-        records += with.table.size();
+        CTempFile file("input.bin", input.bytes());
+        const ScanResult first = one(file.Path());
+        ExpectSameScans(first, other(file.Path()));
+        records += first.table.size();
     }
     EXPECT_GT(records, 10'000u) << "the inputs hold frames to compare";
+}
+
+TEST(RegularFramePath, ScansGiveTheSameTableWithAndWithoutIt)
+{
+    ExpectSameScansOfEveryInput([](const std::string& path) { return Scan(path, true); },
+                                [](const std::string& path) { return Scan(path, false); });
 }
 
 // The walk on a thread of its own, for every file however small, against
 // the walk on the scanning thread: the same frames, numbers and findings.
 TEST(ScanBeside, GivesWhatTheWalkOnTheScanningThreadGives)
 {
-    uint64_t records = 0;
-    for (const Input& input : Inputs()) {
-        SCOPED_TRACE(input.what);
-        const std::vector<uint8_t> bytes = input.bytes();
-        CTempFile file("input.bin", bytes);
-        const ScanResult beside = Scan(file.Path(), true, 0);
-        ExpectSameScans(beside, Scan(file.Path(), true, UINT64_MAX));
-        records += beside.table.size();
-    }
-    EXPECT_GT(records, 10'000u) << "the inputs hold frames to compare";
+    ExpectSameScansOfEveryInput([](const std::string& path) { return Scan(path, true, 0); },
+                                [](const std::string& path) { return Scan(path, true, UINT64_MAX); });
 }
 
 TEST(RegularFramePath, LevelOnlyWalkInPlaceFindsTheRingWalksFrames)
