@@ -23,19 +23,18 @@ struct ScannedFrame {
 class CScanPipe {
 public:
     // 512 frames are about 200 KB of a 128 kbit/s stream: the reporter looks
-    // at where the walker stands at least that often.
+    // at where the walker stands at least that often. 64 batches (1 MiB)
+    // keep both threads going through a pause of the other of a few
+    // milliseconds, as a busy machine gives them.
     static constexpr uint32_t kBatchFrames = 512;
-    static constexpr uint32_t kBatches = 8;
+    static constexpr uint32_t kBatches = 64;
 
     CScanPipe();
 
     // Walker: the slot for the next frame, then Commit once it is filled.
     // Commit returns false once the reporter has stopped taking frames.
     ScannedFrame& Next() { return m_batches[m_fill][m_filled]; }
-    bool Commit()
-    {
-        return ++m_filled < kBatchFrames || HandOver();
-    }
+    bool Commit() { return ++m_filled < kBatchFrames || HandOver(); }
     // Walker: where it stands, as a byte of the file; cheap enough for every frame.
     void WalkedTo(uint64_t byte) { m_walked.store(byte, std::memory_order_relaxed); }
     // Walker, last: hands over what is left; nothing follows.

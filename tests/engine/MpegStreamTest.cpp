@@ -142,13 +142,15 @@ protected:
     }
 };
 
-// Walked on the scanning thread and on a thread of its own: the file is
-// longer than the walker can be ahead of the frames reported.
+// Walked on the scanning thread and on a thread of its own. The walker can
+// be ahead of the frames reported by every batch under way (frames of this
+// fixture are 418 bytes, under 1 KiB); the cut lies beyond that.
 TEST(MpegStream, FileCutShortDuringTheScanEndsItCutShort)
 {
+    const off_t cutTo = (CScanPipe::kBatches + 1) * CScanPipe::kBatchFrames * 1024 + (1 << 20);
     std::vector<uint8_t> bytes;
     const std::vector<uint8_t> stream = ReadBytes(FixturePath("mpeg1-l3-44100-joint-128k.mp3"));
-    while (bytes.size() < (4u << 20))
+    while (bytes.size() < static_cast<size_t>(cutTo) + (1u << 20))
         bytes.insert(bytes.end(), stream.begin(), stream.end());
     for (const uint64_t besideFrom : {uint64_t{0}, UINT64_MAX}) {
         SCOPED_TRACE(besideFrom == 0 ? "beside" : "on the scanning thread");
@@ -160,13 +162,13 @@ TEST(MpegStream, FileCutShortDuringTheScanEndsItCutShort)
 
         CCuttingStream cut;
         cut.path = file.Path();
-        cut.cutAtFrame = 100;   // some 40 KB in
-        cut.cutTo = 3'000'000;  // past the pages the walk stands in
+        cut.cutAtFrame = 100;  // some 40 KB in
+        cut.cutTo = cutTo;     // past the pages the walk stands in
         OpenAndScan(cut, file.Path());
         EXPECT_TRUE(cut.ScanCutShort());
         ASSERT_GT(cut.frames.size(), 100u);
         ASSERT_LT(cut.frames.size(), whole.frames.size());
-        EXPECT_LE(cut.frames.back().info.position, 3'000'000u * 8);
+        EXPECT_LE(cut.frames.back().info.position, static_cast<uint64_t>(cutTo) * 8);
         for (size_t i = 0; i < cut.frames.size(); ++i)
             ASSERT_EQ(cut.frames[i].info.position, whole.frames[i].info.position) << i;
     }
