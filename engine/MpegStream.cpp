@@ -22,13 +22,12 @@ constexpr FourCC kMpeg = MakeFourCC("MPEG");
 // is taken for damage too: a sparse file claiming millions of zero records
 // is not read to its end.
 constexpr uint32_t kMaxUnusableRecords = 4096;
-// A mapped file's pages behind the parser are let go of in steps of this
-// many bytes, and only this far behind it.
-constexpr uint64_t kReleaseStepBytes = 1u << 20;
+// A mapped file's pages behind the walk are let go of in steps of this
+// many bytes, and only this far behind it; those up to kMapAheadBytes in
+// front of it are mapped, half that at a time.
+constexpr uint64_t kReleaseStepBytes = 4u << 20;
 constexpr uint64_t kReleaseLagBytes = 64u << 10;
-// How far in front of a walker on its own thread the pages are mapped.
 constexpr uint64_t kMapAheadBytes = 1u << 20;
-constexpr uint64_t kBesideReleaseStepBytes = 4u << 20;
 
 std::atomic<uint64_t> g_scanBesideFrom{kScanBesideFromBytes};
 
@@ -221,7 +220,9 @@ void CMpegStream::ReadInPlace()
         return;
     UseInPlaceInput(m_parser, m_map->Data(), m_map->Size());
     Reseek(m_parser, m_file.get(), m_dataStart);
-    m_map->MapAhead(m_dataStart, kReleaseStepBytes + kReleaseLagBytes);
+    m_releaseAt = kReleaseStepBytes;
+    m_mappedTo = 0;
+    PageAround(m_dataStart);
 }
 
 // A mapped file is walked on a thread of its own while this one reports
@@ -232,7 +233,6 @@ void CMpegStream::ScanParsed()
         return;
     SetLevelOnly(m_parser, true);
     ReadInPlace();
-    m_releaseAt = kReleaseStepBytes;
     m_walkStopped = false;
     if (!m_map)
         WalkFrames();
@@ -276,7 +276,6 @@ bool CMpegStream::WalkBeside()
             user = nullptr;
         }
     } join{pipe, walker, m_pipe};
-    m_mappedTo = 0;
     const ScannedFrame* frames = nullptr;
     while (const uint32_t n = pipe.Take(frames)) {
         for (uint32_t i = 0; i < n; ++i)
@@ -287,14 +286,16 @@ bool CMpegStream::WalkBeside()
     return true;
 }
 
+// Cheap unless a step is due: the walk on the scanning thread calls it for
+// every frame, the reporter once a batch.
 void CMpegStream::PageAround(uint64_t byte)
 {
     if (byte >= m_releaseAt) {
         m_map->ReleaseBefore(byte - kReleaseLagBytes);
-        m_releaseAt = byte + kBesideReleaseStepBytes;
+        m_releaseAt = byte + kReleaseStepBytes;
     }
-    const uint64_t from = std::max(byte, m_mappedTo);
-    if (from < byte + kMapAheadBytes) {
+    if (byte + kMapAheadBytes / 2 >= m_mappedTo) {
+        const uint64_t from = std::max(byte, m_mappedTo);
         m_map->MapAhead(from, byte + kMapAheadBytes - from);
         m_mappedTo = byte + kMapAheadBytes;
     }
@@ -315,13 +316,10 @@ void CMpegStream::WalkFrames()
         // Also where no frame is found: a long file of anything else is
         // searched through, not kept.
         const uint64_t byte = m_parser->streamPosition / 8;
-        if (m_pipe) {
+        if (m_pipe)
             m_pipe->WalkedTo(byte);
-        } else if (m_map && byte >= m_releaseAt) {
-            m_map->ReleaseBefore(byte - kReleaseLagBytes);
-            m_map->MapAhead(byte, kReleaseStepBytes + kReleaseLagBytes);
-            m_releaseAt = byte + kReleaseStepBytes;
-        }
+        else if (m_map)
+            PageAround(byte);
     }
 }
 
