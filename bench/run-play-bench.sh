@@ -15,7 +15,7 @@ export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
 
-for tool in xvfb-run xdotool ffplay sox lame; do
+for tool in Xvfb xdotool ffplay sox lame; do
     command -v "$tool" >/dev/null || { echo "run-play-bench: $tool is missing (scripts/setup.sh)" >&2; exit 1; }
 done
 
@@ -24,7 +24,7 @@ if [[ "${MIRELTA_BENCH_INNER:-}" != 1 ]]; then
     [[ -f "$build/CMakeCache.txt" ]] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" --target mirelta play_latency_bench
     export MIRELTA_BENCH_INNER=1
-    exec xvfb-run -a -s "-screen 0 1990x900x24" "$0" "$build"
+    exec "$root/scripts/on-virtual-display.sh" 1990x900x24 "$0" "$build"
 fi
 
 work=$(mktemp -d)

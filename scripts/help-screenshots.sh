@@ -6,7 +6,7 @@
 #   scripts/help-screenshots.sh [MIRELTA]    (default: build/shell/mirelta)
 #
 # Writes resources/help/<en|de>/images/{window,config,about}.png. Needs
-# xvfb-run, xdotool and ImageMagick (scripts/setup.sh installs them).
+# Xvfb, xdotool and ImageMagick (scripts/setup.sh installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 editor=$(realpath "${1:-$root/build/shell/mirelta}")
@@ -14,7 +14,7 @@ fixture=$root/tests/fixtures/mpeg1-l3-44100-stereo-128k-busy.mp3
 
 if [[ "${MIRELTA_SHOTS_INNER:-}" != 1 ]]; then
     export MIRELTA_SHOTS_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$editor"
+    exec "$root/scripts/on-virtual-display.sh" 1280x800x24 "$0" "$editor"
 fi
 
 work=$(mktemp -d)

@@ -35,6 +35,7 @@ PREFIX = "/opt/mirelta-test"
 FIXTURE = "mpeg1-l3-44100-joint-128k.mp3"
 FIXTURE_FRAMES = 41
 SECOND_FIXTURE = "mpeg2-l3-22050-joint-64k.mp3"
+ON_VIRTUAL_DISPLAY = Path(__file__).resolve().parents[2] / "scripts" / "on-virtual-display.sh"
 
 failures = []
 
@@ -358,13 +359,13 @@ wait_window "^Mirelta-Hilfe$" >/dev/null || { echo "no window titled Mirelta-Hil
 
 
 def check_window(editor, fixtures, work):
-    if shutil.which("xvfb-run") is None or shutil.which("xdotool") is None:
-        print("xvfb-run or xdotool missing: the window check is left out (scripts/setup.sh installs them)")
+    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
+        print("Xvfb or xdotool missing: the window check is left out (scripts/setup.sh installs them)")
         return
     env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "MIRELTA_DATA_DIR", "LANGUAGE")}
     env.update(LANG="de_DE.UTF-8", LC_ALL="de_DE.UTF-8", MIRELTA_SPLASH_MS="0",
                XDG_CONFIG_HOME=str(work / "config"), XDG_RUNTIME_DIR=str(work / "runtime"))
-    r = run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "bash", "-c", WINDOW_SCRIPT, editor,
+    r = run([str(ON_VIRTUAL_DISPLAY), "1280x1024x24", "bash", "-c", WINDOW_SCRIPT, editor,
              str(fixtures / FIXTURE), str(work)], env=env, timeout=120)
     check(r.returncode == 0, "under a German locale F1 opens the installed manual in a window titled Mirelta-Hilfe" +
           ("" if r.returncode == 0 else f": {r.stdout}{r.stderr}"))

@@ -9,7 +9,7 @@ e2e_start() {
     local name=$1 screen=$2 work=$3
     shift 3
     local tool
-    for tool in xvfb-run Xvfb xdotool import convert "$@"; do
+    for tool in Xvfb xdotool import convert "$@"; do
         if ! command -v "$tool" >/dev/null; then
             echo "$name: $tool is not installed; skipped (scripts/setup.sh installs it)"
             exit 77
@@ -19,7 +19,7 @@ e2e_start() {
         rm -rf "$work"
         mkdir -p "$work"
         export MIRELTA_E2E_INNER=1
-        exec xvfb-run -a -s "-screen 0 $screen" "${E2E_COMMAND[@]}"
+        exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/on-virtual-display.sh" "$screen" "${E2E_COMMAND[@]}"
     fi
     export XDG_CONFIG_HOME="$work/config"
     export XDG_RUNTIME_DIR="$work/runtime"
