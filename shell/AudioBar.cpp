@@ -3,20 +3,9 @@
 #include <QLabel>
 
 #include "BarColors.h"
+#include "BarRow.h"
 #include "DialogUnits.h"
 #include "ValueField.h"
-
-namespace {
-
-QLabel* AddLabel(QWidget* bar, const QString& text, const QRect& rect)
-{
-    auto* label = new QLabel(text, bar);
-    label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(rect);
-    return label;
-}
-
-} // namespace
 
 CAudioBar::CAudioBar(QWidget* parent) : QWidget(parent)
 {
@@ -27,17 +16,37 @@ CAudioBar::CAudioBar(QWidget* parent) : QWidget(parent)
     setPalette(p);
 
     const CDialogUnits du(font());
+    CBarRow row(du);
+    auto label = [this, &row](const QString& text, int x, int width) {
+        auto* added = new QLabel(text, this);
+        added->setAlignment(Qt::AlignCenter);
+        row.Place(added, x, 2, width, 10);
+    };
+    auto field = [this, &row](int id, int x, int width, const QStringList& widest) {
+        row.Place(new CValueField(id, this), x, 2, width, 10, widest);
+    };
     // Fields 10 units high, centred in the 14-unit bar.
-    AddLabel(this, tr("MPEG"), du.Rect(1, 2, 22, 10));
-    (new CValueField(IDC_VERSION, this))->setGeometry(du.Rect(24, 2, 14, 10));
-    AddLabel(this, tr("Layer"), du.Rect(41, 2, 18, 10));
-    (new CValueField(IDC_LAYER, this))->setGeometry(du.Rect(61, 2, 14, 10));
-    (new CValueField(IDC_MODE, this))->setGeometry(du.Rect(78, 2, 47, 10));
-    (new CValueField(IDC_BITRATE, this))->setGeometry(du.Rect(128, 2, 18, 10));
-    AddLabel(this, tr("kBit/s"), du.Rect(147, 2, 20, 10));
-    (new CValueField(IDC_SAMPLERATE, this))->setGeometry(du.Rect(171, 2, 25, 10));
-    AddLabel(this, tr("Hz"), du.Rect(197, 2, 10, 10));
-    setFixedSize(du.X(210), du.Y(14));
+    label(tr("MPEG"), 1, 22);
+    field(IDC_VERSION, 24, 14, {QStringLiteral("2.5")});
+    label(tr("Layer"), 41, 18);
+    field(IDC_LAYER, 61, 14, {QStringLiteral("3")});
+    field(IDC_MODE, 78, 47, {ModeText(0), ModeText(1), ModeText(2), ModeText(3)});
+    field(IDC_BITRATE, 128, 18, {QStringLiteral("320")});
+    label(tr("kBit/s"), 147, 20);
+    field(IDC_SAMPLERATE, 171, 25, {QStringLiteral("48000")});
+    label(tr("Hz"), 197, 10);
+    setFixedSize(row.BarWidth(210), du.Y(14));
+}
+
+QString CAudioBar::ModeText(int32_t mode)
+{
+    switch (mode) {
+    case 0: return tr("stereo");
+    case 1: return tr("joint stereo");
+    case 2: return tr("dual channel");
+    case 3: return tr("mono");
+    default: return QString();
+    }
 }
 
 CValueField* CAudioBar::Field(int id) const
@@ -56,15 +65,7 @@ void CAudioBar::SetMode(int32_t mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    QString text;
-    switch (mode) {
-    case 0: text = tr("stereo"); break;
-    case 1: text = tr("joint stereo"); break;
-    case 2: text = tr("dual channel"); break;
-    case 3: text = tr("mono"); break;
-    default: break;
-    }
-    Field(IDC_MODE)->SetText(text);
+    Field(IDC_MODE)->SetText(ModeText(mode));
 }
 
 void CAudioBar::SetSampleRate(int32_t hz)

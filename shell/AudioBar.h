@@ -36,6 +36,8 @@ public:
 
 private:
     CValueField* Field(int id) const;
+    // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono; empty otherwise.
+    static QString ModeText(int32_t mode);
 
     int32_t m_mode = -1;
     int32_t m_sampleRate = -1;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "BarColors.h"
+#include "BarRow.h"
 #include "DialogUnits.h"
 #include "TimeFormat.h"
 #include "ToolIcons.h"
@@ -28,17 +29,21 @@ CInfoBar::CInfoBar(QWidget* parent) : QWidget(parent)
     m_switch->setIconSize(m_switch->size() - QSize(2, 2));
     connect(m_switch, &QPushButton::clicked, this, &CInfoBar::OnRemainingSwitch);
 
-    (new CValueField(IDC_POSITION, this))->setGeometry(du.Rect(11, 2, 47, 11));
-    (new CValueField(IDC_TOTAL, this))->setGeometry(du.Rect(60, 2, 47, 11));
-    auto* selected = new QLabel(tr("Selected"), this);
-    selected->setAlignment(Qt::AlignCenter);
-    selected->setGeometry(du.Rect(111, 2, 29, 11));
-    (new CValueField(IDC_SELSTART, this))->setGeometry(du.Rect(141, 2, 47, 11));
-    auto* length = new QLabel(tr("length"), this);
-    length->setAlignment(Qt::AlignCenter);
-    length->setGeometry(du.Rect(191, 2, 20, 11));
-    (new CValueField(IDC_SELLENGTH, this))->setGeometry(du.Rect(213, 2, 47, 11));
-    setFixedSize(du.X(263), du.Y(15));
+    // The widest time a field shows: just short of 100 hours.
+    const QStringList widest{QString::fromStdString(FormatTime(100LL * 3600 * 1000 - 1))};
+    CBarRow row(du);
+    auto label = [this, &row](const QString& text, int x, int width) {
+        auto* added = new QLabel(text, this);
+        added->setAlignment(Qt::AlignCenter);
+        row.Place(added, x, 2, width, 11);
+    };
+    row.Place(new CValueField(IDC_POSITION, this), 11, 2, 47, 11, widest);
+    row.Place(new CValueField(IDC_TOTAL, this), 60, 2, 47, 11, widest);
+    label(tr("Selected"), 111, 29);
+    row.Place(new CValueField(IDC_SELSTART, this), 141, 2, 47, 11, widest);
+    label(tr("length"), 191, 20);
+    row.Place(new CValueField(IDC_SELLENGTH, this), 213, 2, 47, 11, widest);
+    setFixedSize(row.BarWidth(263), du.Y(15));
 }
 
 CValueField* CInfoBar::Field(int id) const

@@ -8,10 +8,12 @@
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -382,7 +384,7 @@ bool CMainFrame::IsBarVisible(int commandId) const
     return band && !band->isHidden();
 }
 
-void CMainFrame::LayoutBands()
+void CMainFrame::LayoutBands(int windowWidth)
 {
     if (m_layingOut || m_bands.empty())
         return;
@@ -401,10 +403,10 @@ void CMainFrame::LayoutBands()
     for (QToolBar* band : order)
         if (toolBarBreak(band))
             removeToolBarBreak(band);
-    const int available = width() - 8;
+    const int available = windowWidth - 8;
     int used = 0;
     for (QToolBar* band : order) {
-        if (band->isHidden())
+        if (!band->isVisibleTo(this))
             continue;
         const int w = band->sizeHint().width() + 12;
         if (used > 0 && used + w > available) {
@@ -413,19 +415,68 @@ void CMainFrame::LayoutBands()
         }
         used += w;
     }
+    if (isVisible())
+        BreakOverflowingBands(order);
     m_layingOut = false;
+}
+
+void CMainFrame::BreakOverflowingBands(const std::vector<QToolBar*>& order)
+{
+    // The estimate above leaves out the room the toolbar layout puts around
+    // each band. Laid out for real, a band that reaches past the window's
+    // edge, or was squeezed below its size to fit, starts the next row.
+    bool rowStart = true;
+    for (QToolBar* band : order) {
+        if (!band->isVisibleTo(this))
+            continue;
+        layout()->activate();
+        const bool overflows = band->geometry().right() >= width() || band->width() < band->sizeHint().width();
+        if (!rowStart && !toolBarBreak(band) && overflows)
+            insertToolBarBreak(band);
+        rowStart = false;
+    }
+    layout()->activate();
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    LayoutBands();
+    LayoutBands(width());
+}
+
+void CMainFrame::setVisible(bool visible)
+{
+    if (visible && !m_fitted) {
+        m_fitted = true;
+        FitOnScreen();
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    LayoutBands();
+    LayoutBands(width());
+}
+
+void CMainFrame::FitOnScreen()
+{
+    // A window given no size of its own takes the screen's free area, its
+    // bands wrapped to that width; one given a size keeps as much of it as
+    // the screen holds.
+    const QRect area = screen()->availableGeometry();
+    if (!testAttribute(Qt::WA_Resized)) {
+        LayoutBands(area.width());
+        setGeometry(area);
+        return;
+    }
+    QRect placed(pos(), size().boundedTo(area.size()));
+    if (placed.right() > area.right())
+        placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom())
+        placed.moveBottom(area.bottom());
+    if (placed != geometry())
+        setGeometry(placed);
 }
 
 // ------------------------------------------------------------- colours

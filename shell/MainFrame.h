@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -106,9 +107,11 @@ public:
     // and the marker list are shown and hidden together.
     void ShowMarkerBars(bool show);
 
-    // Lays the bands out in rows that fit the window's width, in their
-    // present order.
-    void LayoutBands();
+    // Lays the bands out, in their present order, in rows that fit a window
+    // `windowWidth` pixels wide.
+    void LayoutBands(int windowWidth);
+    void BreakOverflowingBands(const std::vector<QToolBar*>& order);
+    void FitOnScreen();
 
 protected:
     bool event(QEvent* event) override;
@@ -117,6 +120,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -151,5 +155,6 @@ private:
     QList<QAction*> m_windowActions;
     int16_t m_markerKind = 2;
     bool m_layingOut = false;
+    bool m_fitted = false;  // placed on the screen at its first show
     CHelpWindow* m_help = nullptr;
 };

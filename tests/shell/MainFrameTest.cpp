@@ -187,6 +187,44 @@ TEST(MainFrame, BandsInTheirOrderAndTheViewToggles)
     EXPECT_FALSE(rig.Commands().IsChecked(ID_VIEW_STATUS_BAR));
 }
 
+// Every band lies inside the window at its full size, and every label on a
+// band shows its whole text, in both languages, from a narrow window to a
+// wide one.
+TEST(MainFrame, BandsWrapToFitTheWindowAndShowTheirWholeTexts)
+{
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        AppRig rig({FixtureQ(kJoint)}, locale);
+        ASSERT_TRUE(rig.started);
+        CMainFrame& frame = rig.Frame();
+        // The longest times the fields show: a file of almost 100 hours.
+        frame.InfoBar()->SetTotal(100 * 3600 * 1000 - 1);
+        frame.InfoBar()->SetSelLength(100 * 3600 * 1000 - 1);
+        for (int width : {640, 1024, 1280, 1600, 2200, 1100}) {
+            SCOPED_TRACE(locale.name().toStdString() + " at " + std::to_string(width) + " px");
+            frame.resize(width, 700);
+            AppRig::Settle();
+            int rows = 0, lastY = -1;
+            for (QToolBar* band : frame.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+                const std::string name = band->objectName().toStdString();
+                EXPECT_LE(band->geometry().right(), frame.width()) << name;
+                EXPECT_GE(band->width(), band->sizeHint().width()) << name << " squeezed";
+                if (band->y() != lastY) {
+                    ++rows;
+                    lastY = band->y();
+                }
+                for (QLabel* label : band->findChildren<QLabel*>()) {
+                    if (label->isVisible() && !label->text().isEmpty())
+                        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                            << name << ": '" << label->text().toStdString() << "' is cut";
+                }
+            }
+            if (width >= 2200)
+                EXPECT_LE(rows, 2) << "a wide window keeps the bands in few rows";
+        }
+    }
+}
+
 TEST(MainFrame, StatusBarShowsPromptsAndTheIdleText)
 {
     AppRig rig;

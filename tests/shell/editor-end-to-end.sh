@@ -40,6 +40,12 @@ title=$(xdotool getwindowname "$window")
 # The first document window opens maximised: its name in brackets.
 [[ "$title" == "Mirelta - [$first_file]" ]] || fail "the window is titled '$title'"
 echo "end-to-end: window $window: $title"
+# Started without a size of its own, the window takes the screen: not more,
+# so that no band is out of sight, and not a small part of it.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "end-to-end: the window is ${WIDTH}x${HEIGHT} at $X,$Y"
+(( X >= 0 && Y >= 0 && X + WIDTH <= 1280 && Y + HEIGHT <= 1024 )) || fail "the window reaches off the 1280x1024 screen"
+(( WIDTH >= 1200 && HEIGHT >= 900 )) || fail "the window takes only ${WIDTH}x${HEIGHT} of the 1280x1024 screen"
 
 # Without a window manager the window takes the keyboard itself.
 xdotool windowfocus --sync "$window"

@@ -1,0 +1,25 @@
+// Places the controls of an information bar left to right at their places in
+// dialog units. Where a text is wider than its place (another font, another
+// language, a long value), the control grows to fit it and everything placed
+// after it moves right by as much, so no text is cut.
+#pragma once
+
+#include <QStringList>
+
+#include "DialogUnits.h"
+
+class QLabel;
+
+class CBarRow {
+public:
+    explicit CBarRow(const CDialogUnits& du) : m_du(du) {}
+
+    // `widest`: the texts the control may show; its own text if empty.
+    void Place(QLabel* control, int x, int y, int width, int height, const QStringList& widest = {});
+    // A bar `width` units wide in its own layout, widened by what the texts took.
+    int BarWidth(int width) const { return m_du.X(width) + m_shift; }
+
+private:
+    const CDialogUnits& m_du;
+    int m_shift = 0;
+};
