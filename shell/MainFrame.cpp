@@ -359,6 +359,8 @@ void CMainFrame::ToggleBar(int commandId)
     } else {
         ToggleBand(BandContent(commandId));
     }
+    // A band shown again takes its old place, which may no longer fit.
+    LayoutBands(width());
     UpdateCommandStates();
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSet>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QUrl>
@@ -187,9 +188,35 @@ TEST(MainFrame, BandsInTheirOrderAndTheViewToggles)
     EXPECT_FALSE(rig.Commands().IsChecked(ID_VIEW_STATUS_BAR));
 }
 
-// Every band lies inside the window at its full size, and every label on a
-// band shows its whole text, in both languages, from a narrow window to a
-// wide one.
+// Every band of `frame` lies inside it at its full size, and every label on
+// a band shows its whole text.
+void ExpectBandsFit(CMainFrame& frame)
+{
+    for (QToolBar* band : frame.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!band->isVisible())
+            continue;
+        const std::string name = band->objectName().toStdString();
+        EXPECT_LE(band->geometry().right(), frame.width()) << name;
+        EXPECT_GE(band->width(), band->sizeHint().width()) << name << " squeezed";
+        for (QLabel* label : band->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                    << name << ": '" << label->text().toStdString() << "' is cut";
+        }
+    }
+}
+
+// The rows the visible bands take.
+int BandRows(CMainFrame& frame)
+{
+    QSet<int> tops;
+    for (QToolBar* band : frame.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (band->isVisible())
+            tops.insert(band->y());
+    return static_cast<int>(tops.size());
+}
+
+// In both languages, from a narrow window to a wide one.
 TEST(MainFrame, BandsWrapToFitTheWindowAndShowTheirWholeTexts)
 {
     for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
@@ -204,25 +231,38 @@ TEST(MainFrame, BandsWrapToFitTheWindowAndShowTheirWholeTexts)
             SCOPED_TRACE(locale.name().toStdString() + " at " + std::to_string(width) + " px");
             frame.resize(width, 700);
             AppRig::Settle();
-            int rows = 0, lastY = -1;
-            for (QToolBar* band : frame.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
-                const std::string name = band->objectName().toStdString();
-                EXPECT_LE(band->geometry().right(), frame.width()) << name;
-                EXPECT_GE(band->width(), band->sizeHint().width()) << name << " squeezed";
-                if (band->y() != lastY) {
-                    ++rows;
-                    lastY = band->y();
-                }
-                for (QLabel* label : band->findChildren<QLabel*>()) {
-                    if (label->isVisible() && !label->text().isEmpty())
-                        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
-                            << name << ": '" << label->text().toStdString() << "' is cut";
-                }
-            }
+            ExpectBandsFit(frame);
             if (width >= 2200)
-                EXPECT_LE(rows, 2) << "a wide window keeps the bands in few rows";
+                EXPECT_LE(BandRows(frame), 2) << "a wide window keeps the bands in few rows";
         }
     }
+}
+
+// A band hidden in a wide window and shown again in a narrow one finds room.
+TEST(MainFrame, ABandShownAgainWrapsToFit)
+{
+    AppRig rig({FixtureQ(kJoint)});
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    frame.resize(2200, 700);
+    AppRig::Settle();
+    const int wideRows = BandRows(frame);
+    for (int command : {ID_VIEW_INFOBAR, ID_VIEW_AUDIOBAR, ID_VIEW_MARKERBAR}) {
+        SCOPED_TRACE(command);
+        frame.resize(2200, 700);
+        AppRig::Settle();
+        EXPECT_TRUE(rig.Commands().Execute(command));
+        AppRig::Settle();
+        frame.resize(900, 700);
+        AppRig::Settle();
+        EXPECT_TRUE(rig.Commands().Execute(command));
+        AppRig::Settle();
+        EXPECT_TRUE(rig.Commands().IsChecked(command));
+        ExpectBandsFit(frame);
+    }
+    frame.resize(2200, 700);
+    AppRig::Settle();
+    EXPECT_EQ(BandRows(frame), wideRows) << "back in as few rows as before";
 }
 
 TEST(MainFrame, StatusBarShowsPromptsAndTheIdleText)
