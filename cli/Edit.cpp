@@ -1,8 +1,14 @@
 #include "Edit.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +22,7 @@
 #include "MireltaDoc.h"
 #include "MpegStream.h"
 #include "Positions.h"
+#include "TemporaryFiles.h"
 
 namespace {
 
@@ -96,7 +103,7 @@ struct Operation {
 };
 
 struct OutputOptions {
-    std::string path;
+    std::string path;        // "-": standard output
     bool riff = false;
     bool force = false;
     bool verbose = false;
@@ -468,6 +475,11 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool ToStandardOutput(const OutputOptions& output)
+{
+    return output.path == "-";
+}
+
 std::string AlreadyExists(const std::string& path)
 {
     return path + " already exists; --force replaces it";
@@ -478,6 +490,14 @@ std::string AlreadyExists(const std::string& path)
 // itself checks both again when it is done.)
 int CheckOutput(const char* command, const OutputOptions& output)
 {
+    if (ToStandardOutput(output)) {
+        if (::isatty(STDOUT_FILENO))
+            return Fail(command, "-o -: standard output is a terminal; redirect it or give a file name");
+        // A cue sheet names the audio file it belongs to.
+        if (!output.markersTo.empty())
+            return UsageError(command, "--markers-to needs the output in a named file, not -o -");
+        return kExitOk;
+    }
     struct stat info {};
     if (::lstat(output.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
         return Fail(command, output.path + " is not a regular file; only regular files are replaced");
@@ -489,6 +509,63 @@ int CheckOutput(const char* command, const OutputOptions& output)
 // The questions the editor would ask are decided here, before the document
 // is asked to save; it is then told not to ask (askOverwrite false), and
 // the marker question it still asks is answered Ok by the services.
+// Writes the file at `path` to standard output, then removes it.
+int SendToStandardOutput(const char* command, const std::string& path)
+{
+    // A reader that stops early ends the write with an error rather than
+    // the process, so that the file is still removed.
+    std::signal(SIGPIPE, SIG_IGN);
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = in >= 0;
+    std::string error = ok ? std::string() : std::strerror(errno);
+    std::vector<char> buffer(1u << 20);
+    while (ok) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            error = ok ? std::string() : std::strerror(errno);
+            break;
+        }
+        for (ssize_t sent = 0; ok && sent < got;) {
+            const ssize_t n = ::write(STDOUT_FILENO, buffer.data() + sent, static_cast<size_t>(got - sent));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            if (!ok)
+                error = std::strerror(errno);
+            else
+                sent += n;
+        }
+    }
+    if (in >= 0)
+        ::close(in);
+    ::unlink(path.c_str());
+    CTemporaryFiles::Remove(path);
+    return ok ? kExitOk : Fail(command, "cannot write to standard output: " + error);
+}
+
+// The folder for the file an output to standard output is saved in first.
+std::string StagingFolder()
+{
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+// A new empty file there, registered for removal if the process is ended;
+// empty on failure.
+std::string MakeStagingFile()
+{
+    std::string path = StagingFolder() + "/mirelta-cli-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return std::string();
+    ::close(fd);
+    CTemporaryFiles::Add(path);
+    return path;
+}
+
 int Save(const char* command, Session& session, const OutputOptions& output)
 {
     CMireltaDoc& doc = session.doc;
@@ -500,23 +577,39 @@ int Save(const char* command, Session& session, const OutputOptions& output)
         return Fail(command, "not saved: the document has " + std::to_string(doc.GetMarkerCount()) +
                                  " markers, which a plain stream cannot hold; --riff or --chapters keeps them, "
                                  "--force drops them");
+    // Standard output gets the file once it is complete, so that what a
+    // reader sees is what a named file would hold.
+    const bool piped = ToStandardOutput(output);
+    const std::string target = piped ? MakeStagingFile() : output.path;
+    const std::string shown = piped ? std::string("standard output") : output.path;
+    if (target.empty())
+        return Fail(command, "cannot make a file in " + StagingFolder() + " to save to before standard output: " +
+                                 std::strerror(errno));
     bool saved = false;
     {
         // A failure is reported below, once, in the CLI's words.
         CHeldMessages held(session.services);
-        saved = doc.SaveDocument(output.path, output.riff ? OutputKind::RiffBitstream : OutputKind::RawBitstream,
-                                 false, output.force);
+        saved = doc.SaveDocument(target, output.riff ? OutputKind::RiffBitstream : OutputKind::RawBitstream, false,
+                                 output.force || piped);
     }
     const WriteReport& report = doc.GetLastWriteReport();
     if (!saved || !report.ok) {
+        if (piped) {
+            ::unlink(target.c_str());
+            CTemporaryFiles::Remove(target);
+        }
         if (report.targetExists)
             return Fail(command, AlreadyExists(output.path));
-        return Fail(command, "cannot save " + output.path + ": " +
+        return Fail(command, "cannot save " + shown + ": " +
                                  (report.error.empty() ? std::string("nothing was written") : report.error));
     }
+    if (piped) {
+        if (const int code = SendToStandardOutput(command, target))
+            return code;
+    }
     if (output.verbose)
-        std::printf("%s: %u frames written, %u stepped up, %u silenced\n", output.path.c_str(), report.frames,
-                    report.stepped, report.silenced);
+        std::fprintf(piped ? stderr : stdout, "%s: %u frames written, %u stepped up, %u silenced\n", shown.c_str(),
+                     report.frames, report.stepped, report.silenced);
     std::string error;
     const size_t slash = output.path.find_last_of('/');
     if (!output.markersTo.empty() &&
@@ -525,7 +618,7 @@ int Save(const char* command, Session& session, const OutputOptions& output)
     if (report.silenced > 0) {
         std::fprintf(stderr, "%s %s: warning: %s: %u of %u frames were written silent: their data was not in the "
                              "source\n",
-                     kProgramName, command, output.path.c_str(), report.silenced, report.frames);
+                     kProgramName, command, shown.c_str(), report.silenced, report.frames);
         return FinishOutput(kExitSilent);
     }
     return FinishOutput(kExitOk);
@@ -591,7 +684,8 @@ constexpr const char* kOutputHelp =
     "  -o OUT      the file to write; it is written under a temporary name and\n"
     "              renamed, so OUT may also be one of the files read. OUT must\n"
     "              not exist when the file is complete unless --force is given,\n"
-    "              and only a regular file is ever replaced\n"
+    "              and only a regular file is ever replaced. -o - writes the\n"
+    "              file to standard output once it is complete\n"
     "  --riff      write a RIFF WAVE file with a frame index and the markers;\n"
     "              without it, a plain MPEG audio stream\n"
     "  --force     replace an existing OUT, and save a document with markers\n"

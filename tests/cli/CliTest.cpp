@@ -45,8 +45,9 @@ struct RunResult {
 };
 
 // Runs `program` (searched in PATH unless it has a slash) with stdout and
-// stderr captured through pipes; neither is a terminal.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args)
+// stderr captured through pipes; neither is a terminal. With `stdoutFd`,
+// stdout goes there instead and `out` stays empty.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, int stdoutFd = -1)
 {
     RunResult result;
     int outPipe[2], errPipe[2];
@@ -59,7 +60,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, stdoutFd >= 0 ? stdoutFd : outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -108,9 +109,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
-RunResult RunCli(const std::vector<std::string>& args)
+RunResult RunCli(const std::vector<std::string>& args, int stdoutFd = -1)
 {
-    return RunProgram(kCli, args);
+    return RunProgram(kCli, args, stdoutFd);
 }
 
 std::vector<std::string> SplitLines(const std::string& text)
@@ -1927,6 +1928,81 @@ TEST(Cli, EditRefusalsAndErrors)
     const RunResult joinHelp = RunCli({"join", "-h"});
     EXPECT_EQ(joinHelp.exitCode, 0);
     EXPECT_TRUE(joinHelp.out.starts_with("Usage: mirelta-cli join FILE FILE... -o OUT")) << joinHelp.out;
+}
+
+// -o - hands the finished file to standard output: the same bytes as the
+// file a name would get, nothing left behind in TMPDIR, and no binary stream
+// on a terminal.
+TEST(Cli, StandardOutputGetsTheFinishedFile)
+{
+    TempDir dir, staging;
+    ASSERT_TRUE(dir.Ok() && staging.Ok());
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", staging.File("").c_str(), 1);
+    auto stagingIsEmpty = [&] {
+        return std::filesystem::is_empty(staging.File(""));
+    };
+
+    const std::vector<std::vector<std::string>> runs = {
+        {"edit", kClean, "--keep", "10-19"},
+        {"edit", kClean, "--marker", "5", "--riff"},
+        {"join", kClean, kClean, "--chapters", "-v"},
+    };
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<std::string> piped = runs[i];
+        piped.insert(piped.end(), {"-o", "-"});
+        const RunResult r = RunCli(piped);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string named = dir.File("named-" + std::to_string(i));
+        std::vector<std::string> toFile = runs[i];
+        toFile.insert(toFile.end(), {"-o", named});
+        ASSERT_EQ(RunCli(toFile).exitCode, 0);
+        const std::vector<uint8_t> file = ReadBytes(named);
+        EXPECT_EQ(std::vector<uint8_t>(r.out.begin(), r.out.end()), file);
+        EXPECT_TRUE(stagingIsEmpty());
+    }
+    // -v reports on stderr, leaving stdout to the stream: 31 frames, and a
+    // new header frame in front.
+    const RunResult verbose = RunCli({"edit", kClean, "--erase", "0-9", "-v", "-o", "-"});
+    EXPECT_EQ(verbose.err, "standard output: 31 frames written, 0 stepped up, 0 silenced\n");
+    const std::string streamed = dir.File("streamed.mp3");
+    { std::ofstream(streamed, std::ios::binary) << verbose.out; }
+    ExpectFrames(streamed, 31 + 1);
+
+    // A reader that stops early: the save fails, and its file is removed.
+    // Twenty copies are more than the pipe holds.
+    std::string script = "set -o pipefail; '" + kCli + "' join";
+    for (int i = 0; i < 20; ++i)
+        script += " '" + kClean + "'";
+    const RunResult early = RunProgram("bash", {"-c", script + " -o - | head -c 10 >/dev/null"});
+    EXPECT_EQ(early.exitCode, 1);
+    EXPECT_NE(early.err.find("cannot write to standard output: Broken pipe"), std::string::npos) << early.err;
+    EXPECT_TRUE(stagingIsEmpty());
+
+    // On a terminal nothing is written; so too with a cue sheet to name OUT.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    const RunResult onTerminal = RunCli({"edit", kClean, "-o", "-"}, terminal);
+    close(terminal);
+    close(master);
+    EXPECT_EQ(onTerminal.exitCode, 1);
+    EXPECT_EQ(onTerminal.err,
+              "mirelta-cli edit: -o -: standard output is a terminal; redirect it or give a file name\n");
+    const RunResult cue = RunCli({"edit", kClean, "-o", "-", "--markers-to", dir.File("x.cue")});
+    EXPECT_EQ(cue.exitCode, 2);
+    EXPECT_TRUE(cue.out.empty());
+    EXPECT_TRUE(stagingIsEmpty());
+
+    if (oldTmp)
+        setenv("TMPDIR", keptTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 // `split` and `silences` as a script uses them: the tracks a RIFF file's
