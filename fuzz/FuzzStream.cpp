@@ -1,8 +1,11 @@
 // Arbitrary bytes as a file, opened and scanned as the editor would: RIFF
-// "WAVE" with frame records, RIFF "MPEG" or a plain stream.
+// "WAVE" with frame records, RIFF "MPEG" or a plain stream; both ways a file
+// can be walked must find the same frames.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "MpegStream.h"
@@ -28,8 +31,37 @@ protected:
     }
 };
 
+// What a scan of the file found: every record of its table.
+std::vector<FrameInfo> ScanFile(const std::string& path)
+{
+    CCountingStream stream;
+    std::vector<uint8_t> marks(kMarkBufferBytes);
+    uint32_t markLength = 0;
+    std::vector<FrameInfo> records;
+    if (stream.Open(path, marks.data(), markLength, 8000)) {
+        if (markLength > kMarkBufferBytes)
+            __builtin_trap();
+        stream.Scan();
+    }
+    if (stream.table) {
+        for (uint32_t i = 0; i < stream.table->Count(); ++i)
+            records.push_back(stream.table->Record(i));
+        stream.table->Release(stream.table->UseCount());
+    }
+    return records;
+}
+
+bool SameRecords(const std::vector<FrameInfo>& a, const std::vector<FrameInfo>& b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(FrameInfo)) == 0);
+}
+
 } // namespace
 
+// Each input is scanned twice: walked where it is read, and walked on a
+// thread of its own beside the loading thread, as long files are. Both
+// must give the same records.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = "/tmp/mirelta-fuzz-stream-" + std::to_string(getpid()) + ".bin";
@@ -38,15 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    CCountingStream stream;
-    std::vector<uint8_t> marks(kMarkBufferBytes);
-    uint32_t markLength = 0;
-    if (stream.Open(path, marks.data(), markLength, 8000)) {
-        if (markLength > kMarkBufferBytes)
-            __builtin_trap();
-        stream.Scan();
-    }
-    if (stream.table)
-        stream.table->Release(stream.table->UseCount());
+    SetScanBesideFrom(UINT64_MAX);
+    const std::vector<FrameInfo> inPlace = ScanFile(path);
+    SetScanBesideFrom(0);
+    const std::vector<FrameInfo> beside = ScanFile(path);
+    if (!SameRecords(inPlace, beside))
+        __builtin_trap();
     return 0;
 }
