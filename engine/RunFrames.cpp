@@ -129,10 +129,15 @@ RunStep ParseRunFrame(MpegParser* p, CInputFile& input, const CFrameTable& table
 // information's granule entries have a fixed width (59 bits, 63 in the
 // low-sampling-frequency syntax), part2_3_length first and global_gain
 // 21 bits in.
-bool GlanceFrame(const uint8_t* frame, uint64_t available, FrameGlance& g)
+bool GlanceFrame(const uint8_t* bytes, uint64_t available, FrameGlance& g)
 {
     if (available < 4)
         return false;
+    // BitsAt takes four bytes at a time, up to three past the last bit it
+    // wants: it reads a zero-padded copy of the frame's head, never what
+    // lies past `available`. The head is at most 4 + 2 + 32 bytes.
+    uint8_t frame[40 + 4] = {};
+    std::memcpy(frame, bytes, static_cast<size_t>(std::min<uint64_t>(available, 40)));
     const uint32_t w = BitsAt(frame, 0, 16) << 16 | BitsAt(frame, 16, 16);
     FrameHeader& h = g.header;
     h = FrameHeader{};

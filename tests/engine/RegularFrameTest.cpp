@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MpegStream.h"
+#include "RunFrames.h"
 #include "RiffBuilder.h"
 #include "TestUtil.h"
 
@@ -387,6 +389,52 @@ TEST(RegularFramePath, LevelOnlyWalkInPlaceFindsTheRingWalksFrames)
     }
     // Most frames of these inputs follow their predecessor directly.
     EXPECT_GT(regularFrames, frames / 2);
+}
+
+// The glance at a frame that saving copies as it stands reads what the
+// parser reads, from a buffer that ends where the frame ends; a buffer that
+// ends inside the frame, even inside its header, gives no frame. Each buffer
+// is allocated to its exact size, so a read past it is an error under
+// AddressSanitizer.
+TEST(FrameGlance, ReadsWhatTheParserReadsAndNothingPastTheBytesAtHand)
+{
+    size_t glanced = 0;
+    for (const char* name : {"mpeg1-l3-44100-joint-128k-crc.mp3", "mpeg1-l3-32000-mono-64k.mp3",
+                             "mpeg1-l3-48000-stereo-192k-notag.mp3", "mpeg2-l3-24000-stereo-80k.mp3",
+                             "mpeg2-l3-16000-mono-32k.mp3", "mpeg25-l3-8000-mono-8k.mp3",
+                             "mpeg25-l3-11025-joint-32k.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = Fixture(name);
+        for (const WalkedFrame& f : Walk(bytes)) {
+            if (f.header.layer != LAYER_III)
+                continue;
+            const size_t at = static_cast<size_t>(f.position / 8), size = f.header.frame_bits / 8u;
+            ASSERT_LE(at + size, bytes.size());
+            auto exact = [&](size_t n) {
+                return std::make_unique<uint8_t[]>(n);
+            };
+            auto whole = exact(size);
+            std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), size, whole.get());
+            FrameGlance g{};
+            ASSERT_TRUE(GlanceFrame(whole.get(), size, g)) << "frame at byte " << at;
+            EXPECT_EQ(g.bytes, size);
+            EXPECT_EQ(g.header.crc_check, f.header.crc_check);
+            EXPECT_EQ(g.mainDataBegin, f.side.main_data_begin);
+            EXPECT_EQ(g.level, FrameLevel(f.header, f.side));
+            uint32_t granuleBits = 0;
+            for (unsigned gr = 0; gr < GranuleCount(f.header); ++gr)
+                for (unsigned ch = 0; ch < ChannelCount(f.header); ++ch)
+                    granuleBits += f.side.gr[gr][ch].part2_3_length;
+            EXPECT_EQ(g.dataBytes, (granuleBits + 7) / 8);
+            for (size_t cut : {size_t{4}, size_t{5}, size_t{6}, size_t{7}, size_t{g.headBytes}, size - 1}) {
+                auto part = exact(cut);
+                std::copy_n(whole.get(), cut, part.get());
+                EXPECT_FALSE(GlanceFrame(part.get(), cut, g)) << cut << " of " << size << " bytes";
+            }
+            ++glanced;
+        }
+    }
+    EXPECT_GT(glanced, 200u);
 }
 
 } // namespace
