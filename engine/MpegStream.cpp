@@ -202,6 +202,12 @@ void CMpegStream::ScanRecords()
         unusable = 0;
         if (record.position < dataStart || record.position >= m_fileSizeBits)
             ++m_indexFaults;
+        // A level is a global_gain, 8 bits: more is damage, and would give
+        // fades and level changes levels no frame can carry.
+        if (record.level > 255) {
+            record.level = 255;
+            ++m_indexFaults;
+        }
         m_table->AppendFrame(record);
         OnFrame(m_table, i, record.level, record.position, record.sampleRate, record.mode, record.bitrate,
                 record.durationMs, record.timeMs);

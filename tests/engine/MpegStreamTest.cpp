@@ -379,7 +379,8 @@ TEST(MpegStream, SpecialFilesAreRefusedBeforeReading)
 
 // Index records are checked against the file: one that gives no Layer III
 // format (all zero, say) is no frame; one that places its frame outside the
-// data is a frame whose data is missing; both count as damage.
+// data is a frame whose data is missing; one whose level is past 8 bits is
+// a frame at the highest level; all count as damage.
 TEST(MpegStream, IndexRecordsAreCheckedAgainstTheFile)
 {
     const FrameInfo good{0, 44100, 26, 100, 1, 128, 26};
@@ -395,15 +396,17 @@ TEST(MpegStream, IndexRecordsAreCheckedAgainstTheFile)
         FrameInfo{200 * 8, 44000, 26, 100, 1, 128, 26},  // no such rate
         at(good, 4),                          // in the RIFF header
         at(good, 1 << 20),                    // past the end
+        FrameInfo{210 * 8, 44100, 52, 60000, 1, 128, 26},  // level 60000
     };
     const auto file = BuildRiff("WAVE", {{"fmt ", MpegFormat(80, 4, 0x10)}, {"syn1", Syn1Records(records)},
                                          {"data", std::vector<uint8_t>(300, 0)}});
     CTempFile riff("checked.wav", file);
     CRecordingStream s;
     ASSERT_TRUE(OpenAndScan(s, riff.Path()).opened);
-    ASSERT_EQ(s.frames.size(), 3u);
+    ASSERT_EQ(s.frames.size(), 4u);
     EXPECT_EQ(s.frames[1].info.position, 4u * 8);
-    EXPECT_EQ(s.GetIndexFaults(), 6u);
+    EXPECT_EQ(s.frames[3].info.level, 255u);
+    EXPECT_EQ(s.GetIndexFaults(), 7u);
     EXPECT_FALSE(s.ScanCutShort());
 
     // A long run of records without a format ends the index: a sparse file
