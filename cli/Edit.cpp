@@ -506,9 +506,13 @@ int CheckOutput(const char* command, const OutputOptions& output)
     return kExitOk;
 }
 
-// The questions the editor would ask are decided here, before the document
-// is asked to save; it is then told not to ask (askOverwrite false), and
-// the marker question it still asks is answered Ok by the services.
+// Removes a staging file and its registration.
+void DropStagingFile(const std::string& path)
+{
+    ::unlink(path.c_str());
+    CTemporaryFiles::Remove(path);
+}
+
 // Writes the file at `path` to standard output, then removes it.
 int SendToStandardOutput(const char* command, const std::string& path)
 {
@@ -541,8 +545,7 @@ int SendToStandardOutput(const char* command, const std::string& path)
     }
     if (in >= 0)
         ::close(in);
-    ::unlink(path.c_str());
-    CTemporaryFiles::Remove(path);
+    DropStagingFile(path);
     return ok ? kExitOk : Fail(command, "cannot write to standard output: " + error);
 }
 
@@ -566,6 +569,9 @@ std::string MakeStagingFile()
     return path;
 }
 
+// The questions the editor would ask are decided here, before the document
+// is asked to save; it is then told not to ask (askOverwrite false), and
+// the marker question it still asks is answered Ok by the services.
 int Save(const char* command, Session& session, const OutputOptions& output)
 {
     CMireltaDoc& doc = session.doc;
@@ -594,10 +600,8 @@ int Save(const char* command, Session& session, const OutputOptions& output)
     }
     const WriteReport& report = doc.GetLastWriteReport();
     if (!saved || !report.ok) {
-        if (piped) {
-            ::unlink(target.c_str());
-            CTemporaryFiles::Remove(target);
-        }
+        if (piped)
+            DropStagingFile(target);
         if (report.targetExists)
             return Fail(command, AlreadyExists(output.path));
         return Fail(command, "cannot save " + shown + ": " +

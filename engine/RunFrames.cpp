@@ -134,10 +134,14 @@ bool GlanceFrame(const uint8_t* bytes, uint64_t available, FrameGlance& g)
     if (available < 4)
         return false;
     // BitsAt takes four bytes at a time, up to three past the last bit it
-    // wants: it reads a zero-padded copy of the frame's head, never what
-    // lies past `available`. The head is at most 4 + 2 + 32 bytes.
-    uint8_t frame[40 + 4] = {};
-    std::memcpy(frame, bytes, static_cast<size_t>(std::min<uint64_t>(available, 40)));
+    // wants, and the head is at most 4 + 2 + 32 bytes. Near the end of the
+    // bytes at hand it reads a zero-padded copy of them instead.
+    uint8_t padded[40 + 4] = {};
+    const uint8_t* frame = bytes;
+    if (available < sizeof padded) {
+        std::memcpy(padded, bytes, static_cast<size_t>(available));
+        frame = padded;
+    }
     const uint32_t w = BitsAt(frame, 0, 16) << 16 | BitsAt(frame, 16, 16);
     FrameHeader& h = g.header;
     h = FrameHeader{};

@@ -1,7 +1,5 @@
 #include "AudioBar.h"
 
-#include <QLabel>
-
 #include "BarColors.h"
 #include "BarRow.h"
 #include "DialogUnits.h"
@@ -17,11 +15,7 @@ CAudioBar::CAudioBar(QWidget* parent) : QWidget(parent)
 
     const CDialogUnits du(font());
     CBarRow row(du);
-    auto label = [this, &row](const QString& text, int x, int width) {
-        auto* added = new QLabel(text, this);
-        added->setAlignment(Qt::AlignCenter);
-        row.Place(added, x, 2, width, 10);
-    };
+    auto label = [this, &row](const QString& text, int x, int width) { row.AddLabel(this, text, x, 2, width, 10); };
     auto field = [this, &row](int id, int x, int width, const QStringList& widest) {
         row.Place(new CValueField(id, this), x, 2, width, 10, widest);
     };

@@ -18,3 +18,10 @@ void CBarRow::Place(QLabel* control, int x, int y, int width, int height, const 
     }
     control->setGeometry(place);
 }
+
+void CBarRow::AddLabel(QWidget* bar, const QString& text, int x, int y, int width, int height)
+{
+    auto* label = new QLabel(text, bar);
+    label->setAlignment(Qt::AlignCenter);
+    Place(label, x, y, width, height);
+}

@@ -9,6 +9,7 @@
 #include "DialogUnits.h"
 
 class QLabel;
+class QWidget;
 
 class CBarRow {
 public:
@@ -16,6 +17,8 @@ public:
 
     // `widest`: the texts the control may show; its own text if empty.
     void Place(QLabel* control, int x, int y, int width, int height, const QStringList& widest = {});
+    // A centred label of `bar` showing `text`, placed as above.
+    void AddLabel(QWidget* bar, const QString& text, int x, int y, int width, int height);
     // A bar `width` units wide in its own layout, widened by what the texts took.
     int BarWidth(int width) const { return m_du.X(width) + m_shift; }
 

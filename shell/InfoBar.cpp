@@ -1,6 +1,5 @@
 #include "InfoBar.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 #include "BarColors.h"
@@ -32,16 +31,11 @@ CInfoBar::CInfoBar(QWidget* parent) : QWidget(parent)
     // The widest time a field shows: just short of 100 hours.
     const QStringList widest{QString::fromStdString(FormatTime(100LL * 3600 * 1000 - 1))};
     CBarRow row(du);
-    auto label = [this, &row](const QString& text, int x, int width) {
-        auto* added = new QLabel(text, this);
-        added->setAlignment(Qt::AlignCenter);
-        row.Place(added, x, 2, width, 11);
-    };
     row.Place(new CValueField(IDC_POSITION, this), 11, 2, 47, 11, widest);
     row.Place(new CValueField(IDC_TOTAL, this), 60, 2, 47, 11, widest);
-    label(tr("Selected"), 111, 29);
+    row.AddLabel(this, tr("Selected"), 111, 2, 29, 11);
     row.Place(new CValueField(IDC_SELSTART, this), 141, 2, 47, 11, widest);
-    label(tr("length"), 191, 20);
+    row.AddLabel(this, tr("length"), 191, 2, 20, 11);
     row.Place(new CValueField(IDC_SELLENGTH, this), 213, 2, 47, 11, widest);
     setFixedSize(row.BarWidth(263), du.Y(15));
 }
