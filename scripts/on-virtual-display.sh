@@ -14,26 +14,43 @@ screen=$1
 shift
 
 state=$(mktemp -d "${TMPDIR:-/tmp}/mirelta-display.XXXXXX")
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$state/number" 2>"$state/server.log" &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$state"' EXIT
+server=""
+trap '[[ -n "$server" ]] && { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; }; rm -rf "$state"' EXIT
 
-# The number arrives as one line; up to 20 s on a busy machine.
-number=""
-for _ in $(seq 1 200); do
-    if read -r number <"$state/number" && [[ -n "$number" ]]; then
-        break
-    fi
+# Starts a server; its display number in `number`, empty on failure.
+start_server() {
+    : >"$state/number"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$state/number" 2>"$state/server.log" &
+    server=$!
     number=""
-    if ! kill -0 "$server" 2>/dev/null; then
+    # The number arrives as one line; up to 20 s on a busy machine.
+    for _ in $(seq 1 200); do
+        if read -r number <"$state/number" && [[ -n "$number" ]]; then
+            return
+        fi
+        number=""
+        kill -0 "$server" 2>/dev/null || return
+        sleep 0.1
+    done
+}
+
+# A server that ends as another starts can take the new one's socket with
+# it when both had the same number: a display that does not answer a
+# moment after it was named is replaced by a new one.
+for attempt in 1 2 3; do
+    start_server
+    if [[ -z "$number" ]]; then
         echo "on-virtual-display: Xvfb did not start: $(cat "$state/server.log")" >&2
         exit 1
     fi
-    sleep 0.1
+    sleep 0.3
+    if ! command -v xdpyinfo >/dev/null || xdpyinfo -display ":$number" >/dev/null 2>&1; then
+        break
+    fi
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=""
+    (( attempt < 3 )) || { echo "on-virtual-display: display :$number does not answer" >&2; exit 1; }
 done
-if [[ -z "$number" ]]; then
-    echo "on-virtual-display: Xvfb named no display within 20 s" >&2
-    exit 1
-fi
 
 DISPLAY=":$number" "$@"
