@@ -9,6 +9,11 @@
 # connections. Choosing a number first and starting the server on it after
 # (xvfb-run -a) races with other tests that start a display at the same
 # moment, and the loser's command can find no server on its display.
+#
+# -noreset: by default the server starts over each time its last client
+# leaves (here the check below), and a client connecting while it does so
+# can be dropped. The tests that use a display also take the ctest lock
+# "virtual_display", so that no two servers start or end at once.
 set -uo pipefail
 screen=$1
 shift
@@ -20,7 +25,7 @@ trap '[[ -n "$server" ]] && { kill "$server" 2>/dev/null; wait "$server" 2>/dev/
 # Starts a server; its display number in `number`, empty on failure.
 start_server() {
     : >"$state/number"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$state/number" 2>"$state/server.log" &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$state/number" 2>"$state/server.log" &
     server=$!
     number=""
     # The number arrives as one line; up to 20 s on a busy machine.
@@ -54,3 +59,8 @@ for attempt in 1 2 3; do
 done
 
 DISPLAY=":$number" "$@"
+status=$?
+if (( status != 0 )) && ! kill -0 "$server" 2>/dev/null; then
+    echo "on-virtual-display: the X server of :$number ended: $(cat "$state/server.log")" >&2
+fi
+exit "$status"
