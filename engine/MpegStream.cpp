@@ -209,7 +209,8 @@ void CMpegStream::ScanRecords()
             ++m_indexFaults;
         }
         m_table->AppendFrame(record);
-        OnFrame(m_table, i, record.level, record.position, record.sampleRate, record.mode, record.bitrate,
+        // Numbered as the table holds it: records left out take no number.
+        OnFrame(m_table, m_table->Count(), record.level, record.position, record.sampleRate, record.mode, record.bitrate,
                 record.durationMs, record.timeMs);
     }
     m_riff.Close();

@@ -29,16 +29,21 @@ for seed in "$root"/tests/fixtures/*.mp3 "$root"/tests/fixtures/*.mp2 "$root"/te
     cp -n "$seed" "$corpus/" 2>/dev/null || true
 done
 
-# The save target also starts from RIFF files with frame index and markers,
-# made from the plain fixtures by the tool; its inputs end in the 4 bytes
-# that choose the edit.
-if [[ "$target" == fuzz_save ]]; then
+# The targets that read RIFF files also start from files with frame index
+# and markers, made from the plain fixtures by the tool. The save target's
+# inputs end in the 4 bytes that choose the edit.
+case "$target" in
+    fuzz_save) selector='\x02\x01\x03\x00' ;;
+    fuzz_stream | fuzz_riff) selector='' ;;
+    *) selector=none ;;
+esac
+if [[ "$selector" != none ]]; then
     for fixture in "$root"/tests/fixtures/*.mp3; do
         seed="$corpus/indexed-$(basename "$fixture" .mp3).wav"
         [[ -e "$seed" ]] && continue
         if "$build/cli/mirelta-cli" edit "$fixture" --marker 1 --marker 2:cue-in --riff --force \
                 -o "$seed" >/dev/null 2>&1; then
-            printf '\x02\x01\x03\x00' >>"$seed"
+            printf "$selector" >>"$seed"
         else
             rm -f "$seed"
         fi

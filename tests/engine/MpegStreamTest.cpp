@@ -404,6 +404,9 @@ TEST(MpegStream, IndexRecordsAreCheckedAgainstTheFile)
     CRecordingStream s;
     ASSERT_TRUE(OpenAndScan(s, riff.Path()).opened);
     ASSERT_EQ(s.frames.size(), 4u);
+    // Frames are numbered as the table holds them, past the records left out.
+    for (size_t k = 0; k < s.frames.size(); ++k)
+        EXPECT_EQ(s.frames[k].number, k + 1);
     EXPECT_EQ(s.frames[1].info.position, 4u * 8);
     EXPECT_EQ(s.frames[3].info.level, 255u);
     EXPECT_EQ(s.GetIndexFaults(), 7u);
