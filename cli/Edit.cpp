@@ -557,15 +557,12 @@ std::string StagingFolder()
 }
 
 // A new empty file there, registered for removal if the process is ended;
-// empty on failure.
+// empty on failure, with the reason in errno.
 std::string MakeStagingFile()
 {
-    std::string path = StagingFolder() + "/mirelta-cli-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0)
-        return std::string();
-    ::close(fd);
-    CTemporaryFiles::Add(path);
+    int error = 0;
+    std::string path = CTemporaryFiles::Make(StagingFolder() + "/mirelta-cli-XXXXXX", error);
+    errno = error;
     return path;
 }
 

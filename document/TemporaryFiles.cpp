@@ -1,8 +1,13 @@
 #include "TemporaryFiles.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +43,28 @@ void CTemporaryFiles::InstallSignalHandlers()
         sigaddset(&action.sa_mask, signal);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
+}
+
+std::string CTemporaryFiles::Make(std::string pattern, int& error)
+{
+    // A signal between making the file and registering it would leave it.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    error = errno;
+    if (fd >= 0)
+        Add(pattern);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (fd < 0)
+        return "";
+    // A umask such as 0277 leaves the file unwritable even to its maker,
+    // who opens it again for writing.
+    fchmod(fd, S_IRUSR | S_IWUSR);
+    close(fd);
+    return pattern;
 }
 
 void CTemporaryFiles::Add(const std::string& path)

@@ -12,6 +12,10 @@ class CTemporaryFiles {
 public:
     // Sets the handlers for SIGINT, SIGTERM and SIGHUP.
     static void InstallSignalHandlers();
+    // Makes a new empty file, mode 0600, from `pattern` (a path ending in
+    // "XXXXXX") and registers it; no signal can end the process in
+    // between. Its name, or "" with the reason in `error`.
+    static std::string Make(std::string pattern, int& error);
     // A path being written; at most kSlots at once (one per save running),
     // a path beyond that or longer than the slot is not registered.
     static void Add(const std::string& path);

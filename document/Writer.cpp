@@ -4,10 +4,8 @@
 #include <cerrno>
 #include <optional>
 #include <cstdio>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -385,25 +383,7 @@ std::string MakeTemporary(const std::string& path, int& error)
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string name = folder + "." + base.substr(0, kNameMax - kAdded) + ".XXXXXX";
-    // A signal between making the file and registering it would leave it.
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&ending, signal);
-    pthread_sigmask(SIG_BLOCK, &ending, &before);
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    error = errno;
-    if (fd >= 0)
-        CTemporaryFiles::Add(name);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (fd < 0)
-        return "";
-    // A umask such as 0277 leaves the file unwritable even to its maker,
-    // who opens it again for writing.
-    fchmod(fd, S_IRUSR | S_IWUSR);
-    close(fd);
-    return name;
+    return CTemporaryFiles::Make(folder + "." + base.substr(0, kNameMax - kAdded) + ".XXXXXX", error);
 }
 
 // The permissions the target has, or would get when created. They are

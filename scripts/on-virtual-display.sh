@@ -5,8 +5,8 @@
 #   on-virtual-display.sh SCREEN COMMAND [ARG...]      SCREEN: "1280x800x24"
 #
 # The X server picks the display number itself (-displayfd): it takes the
-# first number whose lock it can get and reports it once it accepts
-# connections. Choosing a number first and starting the server on it after
+# first number whose socket no other server holds and reports it once it
+# accepts connections. Choosing a number first and starting the server on it after
 # (xvfb-run -a) races with other tests that start a display at the same
 # moment, and the loser's command can find no server on its display.
 #

@@ -110,8 +110,6 @@ public:
     // Lays the bands out, in their present order, in rows that fit a window
     // `windowWidth` pixels wide.
     void LayoutBands(int windowWidth);
-    void BreakOverflowingBands(const std::vector<QToolBar*>& order);
-    void FitOnScreen();
 
 protected:
     bool event(QEvent* event) override;
@@ -125,6 +123,10 @@ protected:
 
 private:
     QToolBar* AddBand(int barId, const QString& title, QWidget* content = nullptr);
+    // After the layout: a band past the window's edge or squeezed starts a row.
+    void BreakOverflowingBands(const std::vector<QToolBar*>& order);
+    // At the first show: the window placed within the screen's free area.
+    void FitOnScreen();
     void CreateStatusBar();
     void UpdateIndicators();
     void OnSubWindowActivated(QMdiSubWindow* window);

@@ -199,9 +199,10 @@ void ExpectBandsFit(CMainFrame& frame)
         EXPECT_LE(band->geometry().right(), frame.width()) << name;
         EXPECT_GE(band->width(), band->sizeHint().width()) << name << " squeezed";
         for (QLabel* label : band->findChildren<QLabel*>()) {
-            if (label->isVisible() && !label->text().isEmpty())
+            if (label->isVisible() && !label->text().isEmpty()) {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
                     << name << ": '" << label->text().toStdString() << "' is cut";
+            }
         }
     }
 }
@@ -232,8 +233,9 @@ TEST(MainFrame, BandsWrapToFitTheWindowAndShowTheirWholeTexts)
             frame.resize(width, 700);
             AppRig::Settle();
             ExpectBandsFit(frame);
-            if (width >= 2200)
+            if (width >= 2200) {
                 EXPECT_LE(BandRows(frame), 2) << "a wide window keeps the bands in few rows";
+            }
         }
     }
 }
