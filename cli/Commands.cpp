@@ -10,6 +10,7 @@
 #include "Edit.h"
 #include "FrameHeader.h"
 #include "LoadDocument.h"
+#include "LoudnessCommand.h"
 #include "MarkersCommand.h"
 #include "MemoryProfile.h"
 #include "MireltaDoc.h"
@@ -299,6 +300,8 @@ const std::array kCommands = {
     SplitCommand(),
     SilencesCommand(),
     MarkersCommand(),
+    LoudnessCommand(),
+    GainCommand(),
 };
 
 bool IsHelpOption(std::string_view arg)

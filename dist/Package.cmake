@@ -43,8 +43,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: Qt's window-system
 # plugins (without them the editor cannot open a window) and SDL2, which
 # both programs open when sound is first wanted. Qt's own German texts and
-# the shell's completion loader are welcome, not needed.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsdl2-2.0-0")
+# the shell's completion loader are welcome, not needed. The loudness meter
+# (libebur128) is linked, so dpkg-shlibdeps finds it too; it is named so that
+# the package says it needs it even where that step is skipped.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsdl2-2.0-0, libebur128-1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

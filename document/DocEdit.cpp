@@ -115,6 +115,13 @@ void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
 void CMireltaDoc::ApplyRecord(std::unique_ptr<UndoRecord> record, std::deque<std::unique_ptr<UndoRecord>>& inverse)
 {
     CWaitCursor wait(m_services);
+    if (record->kind == UNDO_LEVELS) {
+        // The steps it held become the ones that take it back.
+        SwapSteps(*record);
+        FileRecord(inverse, std::move(record));
+        SetModifiedFlag();
+        return;
+    }
     // Putting frames back is taken back by removing them again, and the
     // other way round; either way with the marker list of this moment.
     if (record->kind == UNDO_REMOVED) {

@@ -1,5 +1,5 @@
 // Fades: per-frame gains from a curve and a depth. Levels follow the gains
-// (level = source level x gain, truncated); the bitstream is rewritten only
+// (level = source level x gain, truncated, plus any gain steps); the bitstream is rewritten only
 // when the frames are played or saved.
 #include <algorithm>
 #include <cmath>
@@ -35,7 +35,7 @@ float CMireltaDoc::FadeDepth() const
 void CMireltaDoc::SetGain(FrameEntry& e, float gain)
 {
     e.gain = gain;
-    e.SetLevel(static_cast<int16_t>(static_cast<float>(e.SourceLevel()) * gain));
+    e.SetLevel(ComposeLevel(e.SourceLevel(), gain, e.steps));
 }
 
 void CMireltaDoc::Fade(uint32_t first, uint32_t last, bool fadeIn)

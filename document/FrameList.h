@@ -22,15 +22,17 @@ struct FrameEntry {
     float gain;                  // fade gain 0..1
     std::atomic<int16_t> level;  // what playback and saving make the frame's largest global_gain
     uint16_t tableId;            // CFrameTable::Id of the table, which the entry holds a use of
-    int32_t cutFlag;             // 1 when the frame adjoins an edit point; display only
+    int16_t cutFlag;             // 1 when the frame adjoins an edit point; display only
+    int16_t steps;               // global_gain steps added on top of the fade, -255..255
 
-    FrameEntry(CFrameTable* t, uint32_t source, int16_t lvl, int32_t cut, float g)
-        : sourceFrame(source), gain(g), level(lvl), tableId(t->Id()), cutFlag(cut)
+    FrameEntry(CFrameTable* t, uint32_t source, int16_t lvl, int16_t cut, float g)
+        : sourceFrame(source), gain(g), level(lvl), tableId(t->Id()), cutFlag(cut), steps(0)
     {
     }
     // Same fields; whoever keeps the copy decides whether it takes a use.
     FrameEntry(const FrameEntry& e)
-        : sourceFrame(e.sourceFrame), gain(e.gain), level(e.Level()), tableId(e.tableId), cutFlag(e.cutFlag)
+        : sourceFrame(e.sourceFrame), gain(e.gain), level(e.Level()), tableId(e.tableId), cutFlag(e.cutFlag),
+          steps(e.steps)
     {
     }
     CFrameTable* Table() const { return CFrameTable::FromId(tableId); }

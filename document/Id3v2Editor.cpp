@@ -155,6 +155,11 @@ void CId3v2Editor::Remove(const std::string& id)
     std::erase_if(m_frames, [&](const RawFrame& f) { return f.id == id; });
 }
 
+void CId3v2Editor::RemoveIf(const std::function<bool(const RawFrame&)>& drop)
+{
+    std::erase_if(m_frames, drop);
+}
+
 void CId3v2Editor::Add(TagLib::ID3v2::Frame& frame)
 {
     CFrameVersion::Set(frame, m_version);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     const std::vector<RawFrame>& Frames() const { return m_frames; }
     // Removes every frame with this id.
     void Remove(const std::string& id);
+    // Removes every frame `drop` picks.
+    void RemoveIf(const std::function<bool(const RawFrame&)>& drop);
     // Appends a frame made with TagLib, rendered for this tag's version.
     void Add(TagLib::ID3v2::Frame& frame);
     // Replaces every frame with this id (a text frame, "TIT2", "TRCK"...) by

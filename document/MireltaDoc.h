@@ -13,6 +13,7 @@
 #include "Chapters.h"
 #include "DocumentBase.h"
 #include "FrameEntry.h"
+#include "Gain.h"
 #include "MpegPlayer.h"
 #include "MpegStream.h"
 #include "ProgressDlg.h"
@@ -23,7 +24,7 @@
 #include "Writer.h"
 #include "WriterSource.h"
 
-enum : int32_t { UNDO_REMOVED = 1, UNDO_INSERTED = 2, UNDO_MARKERS = 3 };
+enum : int32_t { UNDO_REMOVED = 1, UNDO_INSERTED = 2, UNDO_MARKERS = 3, UNDO_LEVELS = 4 };
 constexpr size_t kUndoDepth = 15;
 
 struct UndoRecord {
@@ -32,6 +33,7 @@ struct UndoRecord {
     uint32_t count = 0;
     std::vector<MarkerRecord> markers;  // the whole list before the change
     CFrameList frames;                  // removed entries, each with its own table use
+    std::vector<int16_t> steps;         // UNDO_LEVELS: the gain steps of frames start.. before the change
 };
 
 // Phases of a play request.
@@ -127,6 +129,12 @@ public:
     bool IsFadeCurve(int kind) const { return m_fadeCurve == kind; }
     static float FadeCurveValue(int kind, float x);
 
+    // Gain in global_gain steps over frames first..last, on top of the
+    // fades, as one undo step; clamped levels are counted, never silenced.
+    GainChange ChangeGain(uint32_t first, uint32_t last, int steps);
+    // What ChangeGain would do, without doing it.
+    GainChange PreviewGain(uint32_t first, uint32_t last, int steps) const;
+
     // Saving. The platform's Save writes the kind of file that was loaded;
     // Save As asks before replacing a file and before dropping markers.
     bool OnSaveDocument(const std::string& path);
@@ -140,6 +148,8 @@ public:
     bool LoadedPlainStream() const { return m_loadedPlain; }
     // The tags of the opened file; saving writes them into every output.
     const TagSet& GetTags() const { return m_tags; }
+    // Tags to save instead of those of the opened file.
+    void SetTags(const TagSet& tags) { m_tags = tags; }
     // What the writer needs to write frames first..last (inclusive, inside
     // the document) from `source`, with `tags` around them; no markers.
     WriteJob MakeWriteJob(CWriterSource* source, uint32_t first, uint32_t last, const TagSet* tags) const;
@@ -205,6 +215,8 @@ private:
     void Fade(uint32_t first, uint32_t last, bool fadeIn);
     void StepGain(uint32_t first, uint32_t last, float delta);
     void SetGain(FrameEntry& e, float gain);
+    static void CountGain(GainChange& change, const FrameEntry& e, int steps);
+    void SwapSteps(UndoRecord& record);
     float FadeDepth() const;
     void ReleaseFrames();
     void DropMarkersPastEnd();

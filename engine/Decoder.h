@@ -29,6 +29,11 @@ inline bool DecoderFailed(DecoderStatus status)
 
 // One MPEG-1 Layer III frame of stereo 16-bit output.
 constexpr uint32_t kDecodeBytes = 4608;
+// The same in 32-bit floating point, for measurement: samples beyond full
+// scale are kept, not clipped.
+constexpr uint32_t kDecodeFloatBytes = 9216;
+
+enum class DecoderSamples { Int16, Float32 };
 
 struct DecoderOutputInfo {
     uint32_t channels = 0;    // 1 or 2; 0 before the first decoded frame
@@ -39,8 +44,8 @@ class CDecoder {
 public:
     // Hands over stream bytes; returns how many were accepted.
     virtual uint32_t Feed(const uint8_t* bytes, uint32_t length) = 0;
-    // Writes the PCM of at most one frame (interleaved 16-bit little-endian,
-    // at most `capacity` bytes) and reports the bytes written.
+    // Writes the PCM of at most one frame (interleaved 16-bit little-endian
+    // or floats, at most `capacity` bytes) and reports the bytes written.
     virtual DecoderStatus Decode(uint8_t* pcm, uint32_t capacity, uint32_t* produced) = 0;
     // Channel count and sample rate of the stream decoded last.
     virtual DecoderOutputInfo GetOutputInfo() const = 0;
@@ -51,5 +56,6 @@ protected:
 };
 
 // A new decoder with default options: output at the stream's own rate and
-// channel count, 16-bit samples. On failure `*decoder` is null.
-DecoderStatus CreateDecoder(CDecoder** decoder);
+// channel count, 16-bit samples (or native floats, nominally -1..1). On
+// failure `*decoder` is null.
+DecoderStatus CreateDecoder(CDecoder** decoder, DecoderSamples samples = DecoderSamples::Int16);

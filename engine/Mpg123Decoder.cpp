@@ -21,7 +21,7 @@ DecoderStatus Failure(int code)
 
 class CMpg123Decoder final : public CDecoder {
 public:
-    bool Create(DecoderStatus& status)
+    bool Create(DecoderSamples samples, DecoderStatus& status)
     {
         static std::once_flag initialised;
         std::call_once(initialised, [] { mpg123_init(); });
@@ -43,7 +43,8 @@ public:
         size_t count = 0;
         mpg123_rates(&rates, &count);
         for (size_t i = 0; i < count; ++i)
-            mpg123_format(m_handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+            mpg123_format(m_handle, rates[i], MPG123_MONO | MPG123_STEREO,
+                          samples == DecoderSamples::Float32 ? MPG123_ENC_FLOAT_32 : MPG123_ENC_SIGNED_16);
         error = mpg123_open_feed(m_handle);
         if (error != MPG123_OK) {
             status = Failure(error);
@@ -111,14 +112,14 @@ private:
 
 } // namespace
 
-DecoderStatus CreateDecoder(CDecoder** decoder)
+DecoderStatus CreateDecoder(CDecoder** decoder, DecoderSamples samples)
 {
     *decoder = nullptr;
     auto* d = new (std::nothrow) CMpg123Decoder;
     if (!d)
         return Failure(MPG123_OUT_OF_MEM);
     DecoderStatus status = DECODER_OK;
-    if (!d->Create(status)) {
+    if (!d->Create(samples, status)) {
         d->Destroy();
         return status;
     }

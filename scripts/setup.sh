@@ -8,8 +8,10 @@ packages=(
     g++ cmake ninja-build pkg-config
     # libraries
     libmpg123-dev libsdl2-dev
-    # tag frames (chapters) and cue sheets
+    # tag frames (chapters, ReplayGain) and cue sheets
     libtag1-dev libcue-dev
+    # loudness measurement (EBU R 128)
+    libebur128-dev
     # the editor: Qt 6 Widgets, its tools and translations, X11 for the lock-key indicators
     qt6-base-dev qt6-qpa-plugins qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools qt6-translations-l10n
     libgl-dev libx11-dev
@@ -19,7 +21,7 @@ packages=(
     # tests, benchmarks, fuzzing
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     # reference tools: decoders and validators the tests and benchmarks compare with
-    mp3val mpg123 ffmpeg hyperfine lame sox twolame mp3splt
+    mp3val mpg123 ffmpeg hyperfine lame sox twolame mp3splt mp3gain
     # cue sheet reader for the marker export tests
     cuetools
     # benchmarks: peak memory through /usr/bin/time
