@@ -3,10 +3,13 @@
 bool ApplyFrameLevel(const FrameHeader& h, SideInfo& side, uint16_t target)
 {
     const uint16_t level = FrameLevel(h, side);
-    if (target == level)
+    // A frame of level 0 codes nothing that a gain could change.
+    if (target == level || level == 0)
         return false;
     for (unsigned gr = 0; gr < GranuleCount(h); ++gr) {
         for (unsigned ch = 0; ch < ChannelCount(h); ++ch) {
+            if (side.gr[gr][ch].part2_3_length == 0)
+                continue;
             uint16_t& g = side.gr[gr][ch].global_gain;
             if (target < level) {
                 const uint16_t d = static_cast<uint16_t>(level - target);

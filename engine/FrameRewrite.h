@@ -8,8 +8,10 @@
 #include "BitCursor.h"
 #include "MpegParser.h"
 
-// Shifts every global_gain so that the largest equals `target` (0..255);
-// gains never go below 0 or above 255. Returns false when nothing changed.
+// Shifts the global_gain of every granule that carries data so that the
+// frame's level (FrameLevel) equals `target` (0..255); gains never go below
+// 0 or above 255. A frame of level 0 is left alone. Returns false when
+// nothing changed.
 bool ApplyFrameLevel(const FrameHeader& header, SideInfo& side, uint16_t target);
 
 // Writes every global_gain of `side` into the frame starting at the cursor,

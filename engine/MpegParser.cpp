@@ -188,7 +188,8 @@ static void NoteRegularHeader(MpegParser* p)
 // fixed bits reads as valid, its sync pattern is not followed by eight
 // 1-bits (its layer bits are 01), it stands where the previous frame ended
 // and is buffered whole, so the search takes it at once. The header is read
-// from one word, and of the side information only global_gain.
+// from one word, and of the side information only part2_3_length and
+// global_gain.
 static bool ParseRegularFrame(MpegParser* p)
 {
     BitCursor& c = p->cursor;
@@ -228,8 +229,13 @@ static bool ParseRegularFrame(MpegParser* p)
     unsigned bit = p->regularGainBit[channels - 1];
     for (unsigned gr = 0; gr < GranuleCount(h); ++gr) {
         for (unsigned ch = 0; ch < channels; ++ch, bit += GranulePartBits(h)) {
+            // part2_3_length is 12 bits, 21 bits before global_gain.
+            const unsigned at = bit - 21;
+            const unsigned triple = unsigned{b[at / 8]} << 16 | unsigned{b[at / 8 + 1]} << 8 | b[at / 8 + 2];
             const unsigned pair = unsigned{b[bit / 8]} << 8 | b[bit / 8 + 1];
-            p->side.gr[gr][ch].global_gain = static_cast<uint16_t>(pair >> (8 - bit % 8) & 0xFF);
+            GranuleInfo& g = p->side.gr[gr][ch];
+            g.part2_3_length = static_cast<uint16_t>(triple >> (12 - at % 8) & 0xFFF);
+            g.global_gain = static_cast<uint16_t>(pair >> (8 - bit % 8) & 0xFF);
         }
     }
 

@@ -102,7 +102,8 @@ struct MpegParser {
     uint16_t lastSlotLength;      // main-data bytes of the frame just parsed
 
     // Level-only mode, for the scan: the caller reads the header and the
-    // granules' global_gain and nothing else of the side information. A
+    // granules' part2_3_length and global_gain (what FrameLevel needs) and
+    // nothing else of the side information. A
     // regular frame (byte-aligned, where the previous frame ended, with the
     // fixed header bits of the last frame the general path took) is then
     // taken without the header search and the side-information syntax.
@@ -139,13 +140,16 @@ void BuildGranuleSyntax(MpegParser* parser, unsigned granule, unsigned channel);
 void BuildHeaderSyntax(SyntaxItem* table, FrameHeader& header);
 void BuildGranuleSyntax(SyntaxItem* table, GranuleInfo& granule, const uint16_t* lsf);
 int ParseSideInfo(MpegParser* parser);
-// The largest global_gain of the frame's granules and channels, 0..255.
+// The largest global_gain of the frame's granules and channels that carry
+// data (part2_3_length > 0), 0..255; 0 when none does. A granule without
+// data decodes to silence whatever its gain (encoders write 210 there), so
+// its gain says nothing about the frame's loudness.
 inline uint16_t FrameLevel(const FrameHeader& h, const SideInfo& s)
 {
     uint16_t level = 0;
     for (unsigned gr = 0; gr < GranuleCount(h); ++gr)
         for (unsigned ch = 0; ch < ChannelCount(h); ++ch)
-            if (s.gr[gr][ch].global_gain > level)
+            if (s.gr[gr][ch].part2_3_length > 0 && s.gr[gr][ch].global_gain > level)
                 level = s.gr[gr][ch].global_gain;
     return level;
 }

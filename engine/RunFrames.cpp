@@ -160,8 +160,11 @@ bool GlanceFrame(const uint8_t* bytes, uint64_t available, FrameGlance& g)
     uint32_t granuleBits = 0;
     g.level = 0;
     for (unsigned k = 0; k < GranuleCount(h) * channels; ++k, at += entryBits) {
-        granuleBits += BitsAt(frame, at, 12);
-        g.level = std::max(g.level, static_cast<uint16_t>(BitsAt(frame, at + 21, 8)));
+        const uint32_t part23 = BitsAt(frame, at, 12);
+        granuleBits += part23;
+        // As FrameLevel: a granule without data has no level.
+        if (part23 > 0)
+            g.level = std::max(g.level, static_cast<uint16_t>(BitsAt(frame, at + 21, 8)));
     }
     // The parser sums part2_3_length in 16 bits; four entries never overflow.
     g.dataBytes = (granuleBits + 7) / 8;

@@ -130,7 +130,8 @@ void CheckHeader(const FrameHeader& h, const RefHeader& ref)
     HARNESS_CHECK(h.frame_bits == 8 * RefFrameBytes(ref));
 }
 
-// The largest global_gain of a Layer III frame, read field by field.
+// The largest global_gain of a Layer III frame's granules that carry data,
+// read field by field.
 uint16_t RefLevel(const RawBits& raw, const RefHeader& ref, uint64_t position)
 {
     const bool lsf = ref.id == 0;
@@ -142,8 +143,11 @@ uint16_t RefLevel(const RawBits& raw, const RefHeader& ref, uint64_t position)
         raw.Read(bit, 4 * channels);                                   // scfsi
     uint16_t level = 0;
     for (unsigned part = 0; part < (lsf ? 1u : 2u) * channels; ++part) {
-        raw.Read(bit, 12 + 9);                                         // part2_3_length, big_values
-        level = std::max(level, static_cast<uint16_t>(raw.Read(bit, 8)));
+        const auto part23 = raw.Read(bit, 12);
+        raw.Read(bit, 9);                                              // big_values
+        const auto gain = static_cast<uint16_t>(raw.Read(bit, 8));
+        if (part23 > 0)
+            level = std::max(level, gain);
         raw.Read(bit, lsf ? 9 : 4);                                    // scalefac_compress
         const bool windows = raw.Read(bit, 1) != 0;
         raw.Read(bit, windows ? 2 + 1 + 2 * 5 + 3 * 3 : 3 * 5 + 4 + 3);
@@ -235,7 +239,8 @@ void CheckLayer3(const MpegParser* p, const RefHeader& ref, const RawBits& raw)
             const GranuleInfo& g = s.gr[gr][ch];
             CheckGranule(g, raw, bit, lsf);
             part23Sum = static_cast<uint16_t>(part23Sum + g.part2_3_length);
-            level = std::max(level, g.global_gain);
+            if (g.part2_3_length > 0)
+                level = std::max(level, g.global_gain);
         }
 
     // 17/32 bytes of side information for MPEG-1 mono/stereo, 9/17 for LSF.
@@ -360,7 +365,7 @@ std::vector<FrameRecord> Walk(const uint8_t* data, size_t size, const WalkSetup&
 
 // The scan's walk: the input read in place, in level-only mode, where a
 // regular frame skips the header search and all of its side information
-// but global_gain. Its frames, headers and levels are the bytes' own.
+// but part2_3_length and global_gain. Its frames, headers and levels are the bytes' own.
 std::vector<FrameRecord> LevelOnlyWalk(const uint8_t* data, size_t size)
 {
     const RawBits raw(data, size);

@@ -1073,9 +1073,14 @@ TEST(Cli, UndoTakesBackErasingAndPasting)
 
 // ---- levels read from the bits: an MPEG-1 Layer III side information -------
 
-// The largest global_gain of the frame at byte `at`, read here from the side
-// information; the level a fade sets is what a saved frame must carry.
-uint32_t MaxGlobalGain(const std::vector<uint8_t>& file, size_t at)
+// part2_3_length and global_gain of each granule and channel of the frame at
+// byte `at`, read here from the side information.
+struct GranuleGain {
+    uint32_t part23;
+    uint32_t gain;
+};
+
+std::vector<GranuleGain> GranuleGains(const std::vector<uint8_t>& file, size_t at)
 {
     size_t bit = at * 8;
     auto read = [&](unsigned n) {
@@ -1094,14 +1099,42 @@ uint32_t MaxGlobalGain(const std::vector<uint8_t>& file, size_t at)
     read(9);                            // main_data_begin
     read(mono ? 5 : 3);                 // private bits
     read(4 * channels);                 // scfsi
-    uint32_t gain = 0;
+    std::vector<GranuleGain> granules;
     for (unsigned gr = 0; gr < 2; ++gr)
         for (unsigned ch = 0; ch < channels; ++ch) {
-            read(12 + 9);               // part2_3_length, big_values
-            gain = std::max(gain, read(8));
+            const uint32_t part23 = read(12);
+            read(9);                    // big_values
+            granules.push_back({part23, read(8)});
             read(4 + 1 + 22 + 3);       // scalefac_compress ... count1table_select
         }
-    return gain;
+    return granules;
+}
+
+// The largest global_gain of the granules with data (part2_3_length > 0) of
+// the frame at byte `at`, 0 when none has data; the level a fade sets is
+// what a saved frame must carry.
+uint32_t MaxGlobalGain(const std::vector<uint8_t>& file, size_t at)
+{
+    uint32_t level = 0;
+    for (const GranuleGain& g : GranuleGains(file, at))
+        if (g.part23 > 0)
+            level = std::max(level, g.gain);
+    return level;
+}
+
+// Byte offsets of the frames of a plain MPEG-1 stream whose frames follow
+// one another from byte 0.
+std::vector<size_t> FrameOffsets(const std::vector<uint8_t>& file)
+{
+    std::vector<size_t> offsets;
+    for (size_t at = 0; at < file.size();) {
+        const auto h = DecodeLayer3Header(file, at);
+        if (!h)
+            break;
+        offsets.push_back(at);
+        at += h->bytes;
+    }
+    return offsets;
 }
 
 // The level of every frame of a plain MPEG-1 stream whose frames follow one
@@ -1109,13 +1142,8 @@ uint32_t MaxGlobalGain(const std::vector<uint8_t>& file, size_t at)
 std::vector<uint32_t> LevelsOf(const std::vector<uint8_t>& file)
 {
     std::vector<uint32_t> levels;
-    for (size_t at = 0; at < file.size();) {
-        const auto h = DecodeLayer3Header(file, at);
-        if (!h)
-            break;
+    for (const size_t at : FrameOffsets(file))
         levels.push_back(MaxGlobalGain(file, at));
-        at += h->bytes;
-    }
     return levels;
 }
 
@@ -1173,6 +1201,120 @@ TEST(Cli, FadesSetTheLevelsFramesAreWrittenWith)
         }
         ExpectFrames(out, kCleanFrames);
     }
+}
+
+// A 16-bit stereo PCM WAVE file of equal channels.
+void WriteStereoWave(const std::string& path, const std::vector<int16_t>& samples, uint32_t rate)
+{
+    std::vector<uint8_t> b;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const auto dataBytes = static_cast<uint32_t>(samples.size() * 4);
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put(36 + dataBytes, 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4), put(1, 2), put(2, 2), put(rate, 4), put(rate * 4, 4), put(4, 2), put(16, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put(dataBytes, 4);
+    for (const int16_t v : samples)
+        put(static_cast<uint16_t>(v), 2), put(static_cast<uint16_t>(v), 2);
+    WriteFile(path, b);
+}
+
+// Encoders write global_gain 210 into granules that carry no data: every
+// granule of digital silence, and the side channel of joint-stereo frames
+// whose channels are equal. Those granules decode to nothing, so a frame's
+// level counts only the granules with data: silence is level 0, and a tone
+// 24 dB quieter has a lower level, where the gains of the empty granules
+// would make every frame 210. A fade over such frames saves the levels the
+// document shows, and leaves frames of level 0 as they were.
+TEST(Cli, LevelsCountOnlyGranulesThatCarryData)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    constexpr uint32_t kRate = 44100;
+    std::vector<int16_t> pcm;
+    auto tone = [&](double amplitude) {
+        for (uint32_t i = 0; i < kRate; ++i)
+            pcm.push_back(static_cast<int16_t>(amplitude * 32767 * std::sin(2 * M_PI * 440 * i / kRate)));
+    };
+    tone(0.5);
+    pcm.insert(pcm.end(), kRate, 0);
+    tone(0.5 / 16);
+    const std::string wave = dir.File("tone-silence-tone.wav");
+    const std::string source = dir.File("tone-silence-tone.mp3");
+    WriteStereoWave(wave, pcm, kRate);
+    const RunResult lame = RunProgram("lame", {"--quiet", "-t", "-m", "j", "-b", "128", wave, source});
+    ASSERT_TRUE(lame.started) << "lame is not installed";
+    ASSERT_EQ(lame.exitCode, 0) << lame.err;
+
+    const std::vector<uint8_t> bytes = ReadBytes(source);
+    const std::vector<size_t> offsets = FrameOffsets(bytes);
+    const std::vector<uint32_t> levels = LevelsOf(bytes);
+    ASSERT_GT(levels.size(), 100u);
+    const auto frames = static_cast<uint32_t>(levels.size());
+    // The fixture has what the fault needs: empty granules at 210 in every
+    // frame, so that the largest of all gains is 210 throughout.
+    for (const size_t at : offsets) {
+        uint32_t empty210 = 0;
+        for (const GranuleGain& g : GranuleGains(bytes, at))
+            empty210 += g.part23 == 0 && g.gain == 210;
+        ASSERT_GE(empty210, 2u) << "frame at byte " << at;
+    }
+
+    const std::vector<Line> listed = ListFrames(source);
+    ASSERT_EQ(listed.size(), frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        ASSERT_EQ(listed[i].level, levels[i]) << "the listing's level column, frame " << i;
+    // About 38 frames a second; lame's delay is under two frames. The middle
+    // of each second.
+    auto middle = [&](uint32_t second) {
+        std::vector<uint32_t> part;
+        for (uint32_t i = second * 38 + 10; i < second * 38 + 28; ++i)
+            part.push_back(listed[i].level);
+        return part;
+    };
+    const std::vector<uint32_t> loud = middle(0), silent = middle(1), quiet = middle(2);
+    EXPECT_EQ(silent, std::vector<uint32_t>(silent.size(), 0)) << "digital silence has level 0";
+    const uint32_t loudest = *std::max_element(loud.begin(), loud.end());
+    const uint32_t quietest = *std::min_element(loud.begin(), loud.end());
+    EXPECT_LT(loudest, 200u) << "the empty side channel's 210 does not count";
+    EXPECT_GT(quietest, 0u);
+    // 24 dB at 1.5 dB a step; the encoder takes some of it back in precision.
+    EXPECT_GE(static_cast<int>(quietest) - static_cast<int>(*std::max_element(quiet.begin(), quiet.end())), 8);
+
+    const std::string faded = dir.File("faded.mp3");
+    ExpectSilentSuccess({"edit", source, "--depth", "100", "--fade-out", "0-" + std::to_string(frames - 1)}, faded);
+    const std::vector<uint8_t> out = ReadBytes(faded);
+    const std::vector<size_t> outOffsets = FrameOffsets(out);
+    const std::vector<uint32_t> outLevels = LevelsOf(out);
+    ASSERT_EQ(outLevels.size(), frames);
+    const std::vector<Line> reread = ListFrames(faded);
+    ASSERT_EQ(reread.size(), frames);
+    uint32_t rewritten = 0;
+    for (uint32_t i = 0; i < frames; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i) + ", source level " + std::to_string(levels[i]));
+        const double expected = std::floor(levels[i] * (1 - static_cast<double>(i) / (frames - 1)));
+        EXPECT_NEAR(outLevels[i], expected, 1.0);
+        EXPECT_EQ(reread[i].level, outLevels[i]) << "the saved file lists what was saved";
+        const std::vector<GranuleGain> before = GranuleGains(bytes, offsets[i]), after = GranuleGains(out, outOffsets[i]);
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t k = 0; k < before.size(); ++k) {
+            EXPECT_EQ(after[k].part23, before[k].part23);
+            if (before[k].part23 == 0) {
+                EXPECT_EQ(after[k].gain, before[k].gain) << "granule " << k << " has no data: its gain stays";
+            }
+        }
+        // A frame of level 0 is never rewritten: all its gains stay (above).
+        if (levels[i] == 0) {
+            EXPECT_EQ(outLevels[i], 0u);
+        }
+        rewritten += outLevels[i] != levels[i];
+    }
+    EXPECT_GT(rewritten, frames / 2);
+    ExpectFrames(faded, frames);
 }
 
 // ---- RIFF output --------------------------------------------------------------

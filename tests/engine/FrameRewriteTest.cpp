@@ -25,29 +25,47 @@ FrameHeader Mpeg1Stereo()
     return h;
 }
 
+// A frame's level is the largest gain of the granules that carry data; only
+// their gains move, and a frame without data is never rewritten.
 TEST(FrameRewrite, ApplyFrameLevelShiftsAndClamps)
 {
+    constexpr uint16_t kData = 300;  // part2_3_length of a granule with data
     struct Case {
         const char* what;
+        uint16_t part23[4];
         uint16_t gains[4];
+        uint16_t level;  // FrameLevel before the change
         uint16_t target;
+        bool changed;
         uint16_t expected[4];
     } cases[] = {
-        {"down", {200, 180, 150, 10}, 190, {190, 170, 140, 0}},
-        {"up, clamped at 255", {200, 180, 150, 60}, 250, {250, 230, 200, 110}},
-        {"up past 255", {200, 250, 150, 60}, 255, {205, 255, 155, 65}},
-        {"silent: all below the shift", {20, 10, 5, 0}, 0, {0, 0, 0, 0}},
-        {"equal: unchanged", {200, 180, 150, 60}, 200, {200, 180, 150, 60}},
+        {"down", {kData, kData, kData, kData}, {200, 180, 150, 10}, 200, 190, true, {190, 170, 140, 0}},
+        {"up, clamped at 255", {kData, kData, kData, kData}, {200, 180, 150, 60}, 200, 250, true, {250, 230, 200, 110}},
+        {"up past 255", {kData, kData, kData, kData}, {200, 250, 150, 60}, 250, 255, true, {205, 255, 155, 65}},
+        {"silent: all below the shift", {kData, kData, kData, kData}, {20, 10, 5, 0}, 20, 0, true, {0, 0, 0, 0}},
+        {"equal: unchanged", {kData, kData, kData, kData}, {200, 180, 150, 60}, 200, 200, false, {200, 180, 150, 60}},
+        // Encoders write 210 into granules without data (digital silence,
+        // the empty side channel of mono material in joint stereo).
+        {"empty granules: no level, gains kept", {0, kData, 0, kData}, {210, 150, 210, 120}, 150, 100, true,
+         {210, 100, 210, 70}},
+        {"no data: level 0, never rewritten", {0, 0, 0, 0}, {210, 210, 210, 210}, 0, 100, false, {210, 210, 210, 210}},
+        {"no data, target 0: unchanged", {0, 0, 0, 0}, {210, 210, 210, 210}, 0, 0, false, {210, 210, 210, 210}},
     };
     const FrameHeader h = Mpeg1Stereo();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SideInfo side{};
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
+            side.gr[i / 2][i % 2].part2_3_length = c.part23[i];
             side.gr[i / 2][i % 2].global_gain = c.gains[i];
-        EXPECT_EQ(ApplyFrameLevel(h, side, c.target), std::string(c.what) != "equal: unchanged");
+        }
+        EXPECT_EQ(FrameLevel(h, side), c.level);
+        EXPECT_EQ(ApplyFrameLevel(h, side, c.target), c.changed);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(side.gr[i / 2][i % 2].global_gain, c.expected[i]) << i;
+        if (c.changed) {
+            EXPECT_EQ(FrameLevel(h, side), c.target);
+        }
     }
 }
 

@@ -103,7 +103,8 @@ TEST(SideInfo, MatchesAnIndependentReaderForEveryVersion)
                     EXPECT_EQ(g.part2_3_length, ref.gr[gr][ch].part2_3_length);
                     EXPECT_EQ(g.global_gain, ref.gr[gr][ch].global_gain);
                     EXPECT_EQ(g.scalefac_compress, ref.gr[gr][ch].scalefac_compress);
-                    level = std::max(level, ref.gr[gr][ch].global_gain);
+                    if (ref.gr[gr][ch].part2_3_length > 0)
+                        level = std::max(level, ref.gr[gr][ch].global_gain);
                     nonZeroGains += ref.gr[gr][ch].global_gain != 0;
                 }
             }

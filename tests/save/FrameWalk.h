@@ -31,7 +31,8 @@ struct WalkedOutputFrame {
     uint32_t dataBits = 0;      // sum of part2_3_length
     uint32_t DataBytes() const { return (dataBits + 7) / 8; }
     uint16_t gains[2][2] = {};  // [granule][channel]
-    uint16_t level = 0;         // largest global_gain
+    uint16_t part23[2][2] = {}; // part2_3_length, [granule][channel]
+    uint16_t level = 0;         // largest global_gain of the granules with data
     bool allGainsZero = true;
     bool vbrTag = false;        // a Xing, Info or VBRI frame
 };
@@ -111,10 +112,13 @@ inline bool ReadOutputFrame(const uint8_t* b, size_t size, size_t at, WalkedOutp
         p += 4u * static_cast<unsigned>(f.channels);                       // scfsi
     for (int gr = 0; gr < f.granules; ++gr) {
         for (int ch = 0; ch < f.channels; ++ch) {
-            f.dataBits += Bits(frame, p, 12);
+            const auto part23 = Bits(frame, p, 12);
+            f.dataBits += part23;
             const auto gain = static_cast<uint16_t>(Bits(frame, p + 21, 8));
             f.gains[gr][ch] = gain;
-            f.level = gain > f.level ? gain : f.level;
+            f.part23[gr][ch] = static_cast<uint16_t>(part23);
+            // A granule without data has no level.
+            f.level = part23 > 0 && gain > f.level ? gain : f.level;
             f.allGainsZero = f.allGainsZero && gain == 0;
             // part2_3_length, big_values, global_gain, scalefac_compress,
             // window_switching_flag, 22 bits of either block kind, preflag

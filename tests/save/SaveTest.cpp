@@ -454,7 +454,6 @@ SavedFile CheckFrames(const std::vector<uint8_t>& bytes, size_t begin, size_t en
             ++saved.protectedFrames;
             EXPECT_EQ(f.storedCrc, f.computedCrc) << "CRC word";
         }
-        expectedSilent += o.level == 0;
         // The main data is moved, never changed or dropped: a frame written
         // silent would lose its part2_3_length here.
         EXPECT_EQ(f.dataBits, s.dataBits) << "part2_3_length sum";
@@ -480,13 +479,20 @@ SavedFile CheckFrames(const std::vector<uint8_t>& bytes, size_t begin, size_t en
                                    from.bytes.begin() + static_cast<std::ptrdiff_t>(sourceDataEnd)))
                 << n << " bytes behind the data";
         }
-        // Every gain moved by the same amount, so that the largest is the
-        // document's level; none below 0 or above 255.
+        // Every gain of a granule with data moved by the same amount, so
+        // that the largest is the document's level; none below 0 or above
+        // 255. Granules without data, and frames of level 0, keep theirs.
         EXPECT_EQ(f.level, o.level) << "level";
-        const int shift = o.level - static_cast<int>(s.level);
-        for (int gr = 0; gr < f.granules; ++gr)
-            for (int ch = 0; ch < f.channels; ++ch)
-                EXPECT_EQ(f.gains[gr][ch], std::clamp(s.gains[gr][ch] + shift, 0, 255)) << gr << "/" << ch;
+        const int shift = s.level == 0 ? 0 : o.level - static_cast<int>(s.level);
+        bool allZero = true;
+        for (int gr = 0; gr < f.granules; ++gr) {
+            for (int ch = 0; ch < f.channels; ++ch) {
+                const int gain = s.part23[gr][ch] > 0 ? std::clamp(s.gains[gr][ch] + shift, 0, 255) : s.gains[gr][ch];
+                EXPECT_EQ(f.gains[gr][ch], gain) << gr << "/" << ch;
+                allZero = allZero && gain == 0;
+            }
+        }
+        expectedSilent += allZero;
     }
     EXPECT_EQ(report.stepped, saved.stepped);
     EXPECT_EQ(report.silenced, expectedSilenced) << "frames written silent";
