@@ -17,6 +17,7 @@ CMireltaDoc::~CMireltaDoc()
 {
     // The player's callbacks read the lists below; no play may outlive them.
     ShutdownPlayer();
+    StopPeaks();
     m_undo.clear();
     m_runs.clear();
     ReleaseFrames();

@@ -16,6 +16,7 @@
 #include "Gain.h"
 #include "MpegPlayer.h"
 #include "MpegStream.h"
+#include "PeakWorker.h"
 #include "ProgressDlg.h"
 #include "Profile.h"
 #include "Tags.h"
@@ -163,6 +164,24 @@ public:
     // its source level, or `end`; one walk over the entries.
     uint32_t FirstLevelChange(uint32_t first, uint32_t end) const;
 
+    // Peaks. Every source file the frames come from has its peaks decoded
+    // in the background once someone shows them: UpdatePeaks, called again
+    // and again while they are shown, starts the files that need it and
+    // lets go of finished ones; it returns a count that grows as peaks come
+    // in. StopPeaks ends the decoding at once (closing does too).
+    uint64_t UpdatePeaks();
+    void StopPeaks();
+    // Whether every frame's peaks are known (or known to be damaged).
+    bool PeaksComplete() const;
+    // Frame i's peaks as it sounds: the decoded ones (PeakStore.h) scaled
+    // by the frame's level change; kPeaksPending before they are known,
+    // kPeaksDamaged for a frame that does not decode.
+    uint32_t GetFramePeaks(uint32_t i) const;
+    // `columns` columns of `framesPerColumn` frames each from `first` on,
+    // in one walk over the frames; columns past the last frame are empty
+    // (pending).
+    void GetPeakColumns(uint32_t first, uint32_t framesPerColumn, uint32_t columns, PeakColumn* out) const;
+
     // Clipboard, document side.
     void CopyToClip(ClipBlock& block, uint32_t first, uint32_t last) const;
 
@@ -248,6 +267,8 @@ private:
     size_t m_writeRun = 0;          // the writer's cursor in the run list
     WriteReport m_lastWrite;
     uint32_t m_droppedMarkers = 0;
+    CPeakWorker m_peakWorker;
+    std::vector<CFrameTable*> m_peakTables;  // with the worker, one use each
 
     // Play ranges. Written by PlayRange and PlayAround before the player
     // starts, then only by the player's callbacks, which the player calls

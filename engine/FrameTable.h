@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "InputFile.h"
+#include "PeakStore.h"
 
 // One reported Layer III frame. On disk it is a "syn1" record (24 bytes,
 // little-endian, fields in the order position, level, sampleRate, mode,
@@ -72,6 +73,16 @@ public:
     void SetSource(std::shared_ptr<const CSourceFile> source) { m_source = std::move(source); }
     const std::shared_ptr<const CSourceFile>& GetSource() const { return m_source; }
 
+    // The decoded peaks of the frames, null until someone asks for them.
+    // Made by the thread that owns the documents, before a decoder starts.
+    CPeakStore* GetPeaks() const { return m_peaks.get(); }
+    CPeakStore& MakePeaks()
+    {
+        if (!m_peaks)
+            m_peaks = std::make_unique<CPeakStore>(m_count);
+        return *m_peaks;
+    }
+
     void SetPath(const std::string& path) { m_path = path; }
     const std::string& GetPath() const { return m_path; }
     void SetLayerCode(uint16_t code) { m_layerCode = code; }
@@ -132,6 +143,7 @@ private:
     uint32_t m_useCount = 0;
     std::string m_path;
     std::shared_ptr<const CSourceFile> m_source;
+    std::unique_ptr<CPeakStore> m_peaks;
     uint16_t m_layerCode = 0;
     bool m_indexed = false;
     uint16_t m_versionCode = 0;
