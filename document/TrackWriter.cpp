@@ -61,9 +61,9 @@ std::string Expand(const std::string& pattern, const std::string& number, const 
 
 } // namespace
 
-std::string DefaultTrackTitle(uint32_t number, uint32_t total)
+std::string DefaultTrackTitle(uint32_t number, uint32_t total, const std::string& word)
 {
-    return "Track " + Padded(number, total);
+    return word + " " + Padded(number, total);
 }
 
 bool PlanTracks(const CMireltaDoc& doc, const std::vector<TrackRegion>& regions, const std::string& folder,

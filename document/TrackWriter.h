@@ -19,9 +19,10 @@ class CMireltaDoc;
 // percent sign.
 constexpr const char* kDefaultTrackTemplate = "%n %t";
 
-// "Track " and the number with leading zeros to the width of `total`: the
-// title of a track no marker names.
-std::string DefaultTrackTitle(uint32_t number, uint32_t total);
+// `word` ("Track", or the user's language's word), a blank and the number
+// with leading zeros to the width of `total`: the title of a track no
+// marker names.
+std::string DefaultTrackTitle(uint32_t number, uint32_t total, const std::string& word = "Track");
 
 struct TrackPlan {
     TrackRegion region;

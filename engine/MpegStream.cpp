@@ -57,6 +57,7 @@ void CMpegStream::LetUserInterfaceRun(uint32_t) {}
 
 bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& markLength, uint32_t inputBufferBytes)
 {
+    m_scanDue = false;
     m_recordsPending = false;
     m_cutShort = false;
     m_indexFaults = 0;
@@ -107,6 +108,7 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
         m_table->SetPath(path);
         m_table->SetLayerCode(LAYER_III);
         m_table->SetVersionCode((format.HeadFlags() & kHeadFlagMpeg1) ? VERSION_MPEG1 : VERSION_MPEG2);
+        m_scanDue = true;
         return true;
     }
 
@@ -134,6 +136,7 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
     const uint64_t tag = read && m_form == StreamForm::Plain ? Id3v2Length(head) : 0;
     m_dataStart = tag < m_file->Size() ? tag : 0;
     Reseek(m_parser, m_file.get(), m_dataStart);
+    m_scanDue = true;
     return true;
 }
 
@@ -165,6 +168,9 @@ void CMpegStream::HandOverTable()
 // frame (and so of the table) when the scan was cut short.
 void CMpegStream::Scan()
 {
+    if (!m_scanDue)
+        return;
+    m_scanDue = false;
     if (m_recordsPending)
         ScanRecords();
     else

@@ -40,6 +40,9 @@ public:
     // `markBuffer` holds kMarkBufferBytes and receives the raw "mark" chunk.
     bool Open(const std::string& path, void* markBuffer, uint32_t& markLength,
               uint32_t inputBufferBytes = kDefaultInputRing);
+    // Reports the frames of the file Open took and then the end of the
+    // scan, once per successful Open: a second view of the document, or a
+    // document that was never opened, reports nothing.
     void Scan();
     void Close();
     uint64_t GetFileSizeBits() const { return m_fileSizeBits; }
@@ -84,6 +87,7 @@ private:
 
     CFrameTable* m_table = nullptr;
     bool m_tableOwned = false;         // until the scan hands the frames out
+    bool m_scanDue = false;            // opened, and its frames not yet reported
     MpegParser* m_parser = nullptr;
     std::unique_ptr<CDiskFile> m_file;
     std::unique_ptr<CMappedFile> m_map;  // during ScanParsed, when the file maps

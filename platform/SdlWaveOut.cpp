@@ -61,6 +61,7 @@ std::mutex& SdlMutex()
 }
 
 constexpr const char* kDefaultDeviceName = "Default output device";
+constexpr const char* kSdlDefaultStandIn = "System audio output device";
 constexpr uint32_t kMaxQueued = 64;
 
 // About 20 ms per SDL buffer: short enough that a finished buffer is
@@ -249,9 +250,19 @@ bool CSdlWaveOut::StartLocked()
     return true;
 }
 
+// A driver that can only play on the system's default (the disk and dummy
+// drivers, some sound servers) lists that default as its one device, under
+// this name of SDL's: the same device as the default entry after the named
+// ones, so it is not listed a second time.
 int CSdlWaveOut::NamedDeviceCountLocked()
 {
-    return std::max(Sdl()->GetNumAudioDevices(0), 0);
+    const int n = std::max(Sdl()->GetNumAudioDevices(0), 0);
+    if (n == 1) {
+        const char* only = Sdl()->GetAudioDeviceName(0, 0);
+        if (only && std::strcmp(only, kSdlDefaultStandIn) == 0)
+            return 0;
+    }
+    return n;
 }
 
 uint32_t CSdlWaveOut::GetDeviceCount()

@@ -127,7 +127,23 @@ für diesen Benutzer schon, öffnen sich die Dateien in seinem Fenster.
         </message>
         <message>
             <source>Cancel</source>
-            <translation>Abbruch</translation>
+            <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>No audio output device was found.</source>
+            <translation>Es wurde kein Audioausgabegerät gefunden.</translation>
+        </message>
+        <message>
+            <source>Plays on the lowest device of the list that opens.</source>
+            <translation>Spielt auf dem untersten Gerät der Liste, das sich öffnen lässt.</translation>
+        </message>
+        <message>
+            <source>Plays where the desktop's sound settings send sound; if that fails, on a device above.</source>
+            <translation>Spielt dort, wohin die Klangeinstellungen des Desktops den Ton leiten; gelingt das nicht, auf einem Gerät darüber.</translation>
+        </message>
+        <message>
+            <source>Plays on this device; if it cannot be opened, on the nearest one above it.</source>
+            <translation>Spielt auf diesem Gerät; lässt es sich nicht öffnen, auf dem nächsten darüber.</translation>
         </message>
     </context>
     <context>
@@ -218,6 +234,10 @@ Ersetzen?</translation>
         <message>
             <source>%n track number, %t name, %a artist, %b album, %f file name; ".mp3" is added.</source>
             <translation>%n Titelnummer, %t Name, %a Interpret, %b Album, %f Dateiname; „.mp3“ wird angehängt.</translation>
+        </message>
+        <message>
+            <source>Track</source>
+            <translation>Titel</translation>
         </message>
     </context>
     <context>

@@ -1,11 +1,27 @@
 #include "AboutDlg.h"
 
+#include <QDate>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextOption>
 
 #include "TitlePicture.h"
 
-QString CAboutDlg::MakeVersionLine(const QString& appName)
+QString CAboutDlg::BuildDate(const char* compilerDate, const QLocale& locale)
+{
+    const QString text = QString::fromLatin1(compilerDate).simplified();
+    const QDate date = QLocale::c().toDate(text, QStringLiteral("MMM d yyyy"));
+    if (!date.isValid())
+        return text;
+    // The long form names the weekday first ("dddd, "): a build date
+    // reads better without it.
+    QString form = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(QStringLiteral("^[^dMy]*dddd[^dMy]*|[^dMy]*dddd[^dMy]*$"));
+    form.remove(weekday);
+    return locale.toString(date, form);
+}
+
+QString CAboutDlg::MakeVersionLine(const QString& appName, const QLocale& locale)
 {
     QString line = appName;
     const QString version = QStringLiteral(MIRELTA_VERSION);
@@ -15,7 +31,7 @@ QString CAboutDlg::MakeVersionLine(const QString& appName)
     const QString build = QStringLiteral(MIRELTA_BUILD_ID);
     if (!build.isEmpty())
         line += QStringLiteral(" / ") + build;
-    return line + QLatin1Char('\t') + QLatin1String(__DATE__);
+    return line + QLatin1Char('\t') + BuildDate(__DATE__, locale);
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_version(MakeVersionLine(QStringLiteral("Mirelta")))

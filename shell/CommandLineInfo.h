@@ -27,5 +27,8 @@ public:
     QString m_printerName;
     QStringList m_ignoredSwitches;  // switches of other platforms: dde, Embedding, Automation, unknown ones
 
+    // Help and version: text on standard output, no window and no display.
+    bool WritesTextOnly() const { return m_shellCommand == ShowUsage || m_shellCommand == ShowVersion; }
+
     static QString Usage();
 };

@@ -91,7 +91,12 @@ CConfigDlg::CConfigDlg(CProfile& profile, CWaveOut& output, QWidget* parent)
     m_devices = new QComboBox(deviceGroup);
     m_devices->setObjectName(QStringLiteral("DeviceList"));
     m_devices->addItem(tr("first available device"));
-    (new QVBoxLayout(deviceGroup))->addWidget(m_devices);
+    m_deviceNote = new QLabel(deviceGroup);
+    m_deviceNote->setObjectName(QStringLiteral("DeviceNote"));
+    m_deviceNote->setWordWrap(true);
+    auto* deviceColumn = new QVBoxLayout(deviceGroup);
+    deviceColumn->addWidget(m_devices);
+    deviceColumn->addWidget(m_deviceNote);
 
     QGroupBox* leadIn = AddField(m_leadIn, IDC_LEAD_IN, QT_TR_NOOP("Lead IN duration"), QT_TR_NOOP("frames"), 136);
     QGroupBox* leadOut =
@@ -127,6 +132,23 @@ CConfigDlg::CConfigDlg(CProfile& profile, CWaveOut& output, QWidget* parent)
     FillDevices();
     const int chosen = m_profile.GetInt(kSettings, "Audio device", 0);
     m_devices->setCurrentIndex(chosen >= 0 && chosen < m_devices->count() ? chosen : -1);
+    connect(m_devices, &QComboBox::currentIndexChanged, this, &CConfigDlg::ShowDeviceNote);
+    ShowDeviceNote(m_devices->currentIndex());
+}
+
+// The player tries the chosen device, then each one above it in the list;
+// the last entry starts from the bottom of the list.
+void CConfigDlg::ShowDeviceNote(int index)
+{
+    const int last = m_devices->count() - 1;
+    QString note;
+    if (index == last)
+        note = last == 0 ? tr("No audio output device was found.") : tr("Plays on the lowest device of the list that opens.");
+    else if (index >= 0 && m_devices->itemData(index).toBool())
+        note = tr("Plays where the desktop's sound settings send sound; if that fails, on a device above.");
+    else if (index >= 0)
+        note = tr("Plays on this device; if it cannot be opened, on the nearest one above it.");
+    m_deviceNote->setText(note);
 }
 
 QGroupBox* CConfigDlg::AddField(QLineEdit*& field, int id, const char* group, const char* unit, int iconId)
@@ -171,8 +193,8 @@ void CConfigDlg::FillDevices()
         std::string name;
         if (!m_output.GetDeviceName(i, name))
             continue;
-        const QString text = name == kDefaultDevice ? tr(kDefaultDevice) : QString::fromStdString(name);
-        m_devices->insertItem(0, text);
+        const bool desktopDefault = name == kDefaultDevice;
+        m_devices->insertItem(0, desktopDefault ? tr(kDefaultDevice) : QString::fromStdString(name), desktopDefault);
     }
 }
 

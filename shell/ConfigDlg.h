@@ -13,6 +13,7 @@ class CProfile;
 class CWaveOut;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 
 class CConfigDlg : public QDialog {
@@ -23,6 +24,8 @@ public:
     CConfigDlg(CProfile& profile, CWaveOut& output, QWidget* parent = nullptr);
 
     QComboBox* DeviceList() const { return m_devices; }
+    // What the chosen entry of the device list plays on.
+    QLabel* DeviceNote() const { return m_deviceNote; }
     QLineEdit* Field(int id) const;
 
     // A field's text as the stored number: empty gives 0, and a number
@@ -35,11 +38,13 @@ public:
 
 private:
     void FillDevices();
+    void ShowDeviceNote(int index);
     QGroupBox* AddField(QLineEdit*& field, int id, const char* group, const char* unit, int iconId);
 
     CProfile& m_profile;
     CWaveOut& m_output;
     QComboBox* m_devices = nullptr;
+    QLabel* m_deviceNote = nullptr;
     QLineEdit* m_leadIn = nullptr;
     QLineEdit* m_leadOut = nullptr;
     QLineEdit* m_depth = nullptr;

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QPointer>
+#include <QTimer>
 
 #include "ChildFrame.h"
 #include "DesktopLauncher.h"
@@ -21,6 +23,37 @@ namespace {
 // Whether Save As writes the markers as chapters: the last choice, 0 or 1.
 const char* const kSettings = "Settings";
 const char* const kChaptersKey = "Chapters";
+
+// Playback of the document pauses while a question about it is up, and
+// goes on afterwards where its window is still shown; a window that closed
+// stops it without a sound in between.
+class CPausedWhileAsking {
+public:
+    explicit CPausedWhileAsking(CMireltaDoc& doc)
+    {
+        auto* view = static_cast<CMireltaView*>(doc.GetFirstView());
+        const int32_t state = view ? view->GetPlayState() : PLAY_STOPPED;
+        if (state == PLAY_STOPPED || state == PLAY_PAUSED)
+            return;
+        view->PauseResume();
+        m_view = view;
+    }
+    ~CPausedWhileAsking()
+    {
+        if (!m_view)
+            return;
+        // After the close that may follow the answer has hidden the window.
+        QTimer::singleShot(0, m_view.data(), [view = m_view] {
+            if (view && view->isVisible() && view->GetPlayState() == PLAY_PAUSED)
+                view->PauseResume();
+        });
+    }
+    CPausedWhileAsking(const CPausedWhileAsking&) = delete;
+    CPausedWhileAsking& operator=(const CPausedWhileAsking&) = delete;
+
+private:
+    QPointer<CMireltaView> m_view;
+};
 
 } // namespace
 
@@ -75,6 +108,7 @@ bool CDocCommands::SaveModified(CMireltaApp& app, CMireltaDoc& doc)
     if (!doc.IsModified())
         return true;
     const QString name = QString::fromStdString(doc.GetPathName().empty() ? doc.GetTitle() : doc.GetPathName());
+    const CPausedWhileAsking paused(doc);
     const MessageAnswer answer = app.Services().ShowMessage(
         QCoreApplication::translate("CDocCommands", "Save changes to %1?").arg(name), MessageIcon::Warning,
         MessageButtons::YesNoCancel);

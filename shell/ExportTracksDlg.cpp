@@ -45,8 +45,12 @@ CExportTracksDlg::CExportTracksDlg(CMireltaDoc& doc, QWidget* parent)
         m_table->setItem(row, COL_NUMBER, Fixed(QString::number(row + 1)));
         m_table->setItem(row, COL_START, Fixed(QString::fromStdString(FormatTime(start))));
         m_table->setItem(row, COL_LENGTH, Fixed(QString::fromStdString(FormatTime(length))));
-        // A track no marker names is called what the file will call it.
-        const std::string name = r.name.empty() ? DefaultTrackTitle(static_cast<uint32_t>(row + 1), static_cast<uint32_t>(m_table->rowCount())) : r.name;
+        // A track no marker names is called what the file will call it, in
+        // the user's language.
+        const std::string name = r.name.empty() ? DefaultTrackTitle(static_cast<uint32_t>(row + 1),
+                                                                    static_cast<uint32_t>(m_table->rowCount()),
+                                                                    tr("Track").toStdString())
+                                                : r.name;
         m_table->setItem(row, COL_NAME, new QTableWidgetItem(QString::fromStdString(name)));
     }
     m_table->resizeColumnsToContents();

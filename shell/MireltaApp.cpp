@@ -89,6 +89,17 @@ void CMireltaApp::ChooseLanguage(const QLocale& locale)
 bool CMireltaApp::InitInstance(const QStringList& arguments, const QLocale& locale)
 {
     ChooseLanguage(locale);
+    // Help and version are text for the terminal, written before anything
+    // that needs a display.
+    m_cmdInfo.Parse(arguments);
+    if (m_cmdInfo.m_shellCommand == CCommandLineInfo::ShowUsage) {
+        std::fputs(CCommandLineInfo::Usage().toLocal8Bit().constData(), stdout);
+        return false;
+    }
+    if (m_cmdInfo.m_shellCommand == CCommandLineInfo::ShowVersion) {
+        std::fputs("mirelta " MIRELTA_VERSION "\n", stdout);
+        return false;
+    }
     m_appName = QString::fromLatin1(kDocTypeString).section('\n', 0, 0);
     QCoreApplication::setOrganizationName(QStringLiteral("Brimvale"));
     QCoreApplication::setApplicationName(m_appName);
@@ -106,15 +117,6 @@ bool CMireltaApp::InitInstance(const QStringList& arguments, const QLocale& loca
         m_waveOut = m_sdlOut.get();
     }
 
-    m_cmdInfo.Parse(arguments);
-    if (m_cmdInfo.m_shellCommand == CCommandLineInfo::ShowUsage) {
-        std::fputs(CCommandLineInfo::Usage().toLocal8Bit().constData(), stdout);
-        return false;
-    }
-    if (m_cmdInfo.m_shellCommand == CCommandLineInfo::ShowVersion) {
-        std::fputs("mirelta " MIRELTA_VERSION "\n", stdout);
-        return false;
-    }
     // Nothing to register on Linux; such a start only ends.
     if (m_cmdInfo.m_shellCommand == CCommandLineInfo::RegServer)
         return false;
@@ -186,13 +188,12 @@ bool CMireltaApp::ProcessShellCommand()
     case CCommandLineInfo::FileOpen: {
         // The window first: a load's progress is shown over it, and its
         // messages belong to it.
+        // A file that cannot be shown has had its message; the window stays,
+        // empty, for the next file.
         m_frame->show();
-        bool any = false;
         for (const QString& file : m_cmdInfo.m_files)
-            any = OpenDocumentFile(file) != nullptr || any;
-        if (!any)
-            m_exitCode = 1;
-        return any;
+            OpenDocumentFile(file);
+        return true;
     }
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {

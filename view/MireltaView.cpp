@@ -309,11 +309,18 @@ void CMireltaView::OnHScroll(ScrollCode code, int nativePos)
     default:
         return;
     }
-    nf = std::max<int64_t>(nf, 0);
-    if (zoomedOut)
-        nf = static_cast<int64_t>(static_cast<int64_t>(nf * m_pixelsPerFrame) / m_pixelsPerFrame);
-    m_scrollBar.SetPos(static_cast<int32_t>(nf));
-    m_firstFrame = static_cast<uint32_t>(nf);
+    ScrollTo(nf);
+}
+
+// Zoomed out, the first frame is the first of a group of frames drawn as
+// one column.
+void CMireltaView::ScrollTo(int64_t first)
+{
+    first = std::max<int64_t>(first, 0);
+    if (m_pixelsPerFrame < 1.0)
+        first = static_cast<int64_t>(static_cast<int64_t>(first * m_pixelsPerFrame) / m_pixelsPerFrame);
+    m_scrollBar.SetPos(static_cast<int32_t>(first));
+    m_firstFrame = static_cast<uint32_t>(first);
     Invalidate(m_waveRect);
     StateChanged();
 }

@@ -64,6 +64,8 @@ public:
     void ZoomOut();
     void ZoomNormal();
     void OnHScroll(ScrollCode code, int nativePos);
+    // Makes `first` the first frame shown (at least 0), thumb and picture.
+    void ScrollTo(int64_t first);
     void OnSize();
     uint32_t FrameAtX(int x) const;
     int XOfFrame(uint32_t frame) const;

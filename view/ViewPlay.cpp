@@ -249,9 +249,15 @@ void CMireltaView::DoAdvancePlayHead(uint32_t frames)
 {
     for (uint32_t i = 0; i < frames; ++i) {
         DrawNow([this](CViewDC& dc) { DrawPlayHead(dc, m_playHead + 1); });
-        // Pages when the head has run up to 5 frames past the right edge.
-        if (m_playHead % 5 == 0 && Signed(m_playHead) > Signed(m_firstFrame) + m_visibleFrames)
+        // Pages when the head has run up to 5 frames past the right edge;
+        // a head left of the view (scrolled away from, or sent back by a
+        // loop) is brought in at the left edge, on the same beat.
+        if (m_playHead % 5 != 0)
+            continue;
+        if (Signed(m_playHead) > Signed(m_firstFrame) + m_visibleFrames)
             OnHScroll(ScrollCode::PageRight, 0);
+        else if (m_playHead < m_firstFrame)
+            ScrollTo(std::min<int64_t>(m_playHead, std::max<int64_t>(0, Signed(m_lastFrame) - m_visibleFrames)));
     }
 }
 

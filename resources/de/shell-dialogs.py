@@ -12,7 +12,7 @@ GERMAN = {
         "Fade depth": "Blendentiefe",
         "frames": "Frames",
         "OK": "OK",
-        "Cancel": "Abbruch",
+        "Cancel": "Abbrechen",
     },
     "CAboutDlg": {"Info": "Info"},
     # "&Inhalt" already answers to I in the Help menu.

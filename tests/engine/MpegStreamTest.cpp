@@ -484,4 +484,26 @@ TEST(MpegStream, StreamObjectServesOneFileAndClosesTwice)
     EXPECT_TRUE(s.frames.empty());
 }
 
+// A second window of a document scans again: the load has ended already,
+// and a stream never opened has nothing to report.
+TEST(MpegStream, EndOfScanIsReportedOncePerOpen)
+{
+    CRecordingStream never;
+    never.Scan();
+    EXPECT_EQ(never.scanEnds, 0);
+
+    for (const char* file : {"mpeg25-l3-8000-mono-8k.mp3", "mpeg1-l3-44100-joint-128k.mp3"}) {
+        CRecordingStream s;
+        ASSERT_TRUE(OpenAndScan(s, FixturePath(file)).opened) << file;
+        const size_t frames = s.frames.size();
+        ASSERT_GT(frames, 0u) << file;
+        s.Scan();
+        EXPECT_EQ(s.scanEnds, 1) << file;
+        EXPECT_EQ(s.frames.size(), frames) << file;
+        // Opened again, it is scanned again.
+        ASSERT_TRUE(OpenAndScan(s, FixturePath(file)).opened) << file;
+        EXPECT_EQ(s.scanEnds, 2) << file;
+    }
+}
+
 } // namespace

@@ -41,12 +41,13 @@ TEST(SdlDiskOutput, PlaysWhatSavingWrites)
     CRecordingServices services;
     CMemoryProfile profile;
     CSdlWaveOut output;
-    // The disk driver's one device, then the system default.
-    ASSERT_EQ(output.GetDeviceCount(), 2u);
+    // The disk driver plays only on the default, which SDL lists as its one
+    // device: listed once, as the system default.
+    ASSERT_EQ(output.GetDeviceCount(), 1u);
     std::string name;
-    EXPECT_TRUE(output.GetDeviceName(1, name));
+    EXPECT_TRUE(output.GetDeviceName(0, name));
     EXPECT_EQ(name, "Default output device");
-    EXPECT_FALSE(output.GetDeviceName(2, name));
+    EXPECT_FALSE(output.GetDeviceName(1, name));
 
     CPlayView view;
     auto doc = OpenFixture("mpeg1-l3-44100-stereo-128k-busy.mp3", services, profile, output);

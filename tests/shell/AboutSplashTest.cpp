@@ -64,13 +64,30 @@ TEST(AboutBox, ClientAreaIsThePictureWhateverTheFont)
 
 TEST(AboutBox, VersionLineHasNameVersionBuildAndDate)
 {
-    const QString line = CAboutDlg::MakeVersionLine("Mirelta");
+    const QLocale english(QLocale::English, QLocale::UnitedStates), german(QLocale::German, QLocale::Germany);
+    const QString line = CAboutDlg::MakeVersionLine("Mirelta", english);
     EXPECT_EQ(line.count('\t'), 2) << line.toStdString();
-    static const QRegularExpression form(
-        "^Mirelta\\t\\d+\\.\\d+\\.\\d+( / [0-9a-f]{4,40})?\\t(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-        "[ 123]\\d \\d{4}$");
+    static const QRegularExpression form("^Mirelta\\t\\d+\\.\\d+\\.\\d+( / [0-9a-f]{4,40})?\\t"
+                                         "(January|February|March|April|May|June|July|August|September|October|"
+                                         "November|December) [1-9]\\d?, \\d{4}$");
     EXPECT_TRUE(form.match(line).hasMatch()) << line.toStdString();
-    EXPECT_TRUE(line.endsWith(QLatin1String(__DATE__)) || line.section('\t', 2).size() == 11);
+    EXPECT_EQ(line.section('\t', 2), CAboutDlg::BuildDate(__DATE__, english));
+    EXPECT_EQ(CAboutDlg::MakeVersionLine("Mirelta", german).section('\t', 2), CAboutDlg::BuildDate(__DATE__, german));
+
+    // The compiler's form, in the user's language.
+    const struct {
+        const char* compiler;
+        QLocale locale;
+        const char* shown;
+    } dates[] = {
+        {"Dec  5 2026", english, "December 5, 2026"},
+        {"Dec  5 2026", german, "5. Dezember 2026"},
+        {"Mar 18 2027", german, "18. M\u00e4rz 2027"},
+        {"Mar 18 2027", QLocale(QLocale::German, QLocale::Switzerland), "18. M\u00e4rz 2027"},
+        {"??? ?? ????", german, "??? ?? ????"},
+    };
+    for (const auto& d : dates)
+        EXPECT_EQ(CAboutDlg::BuildDate(d.compiler, d.locale), QString::fromUtf8(d.shown)) << d.compiler;
 }
 
 TEST(AboutBox, HelpAboutShowsItAndEscapeClosesIt)

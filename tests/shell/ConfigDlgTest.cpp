@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -139,6 +140,32 @@ TEST(ConfigDlg, DeviceListLeavesOutUnreadableDevices)
         rig.Press("OkButton");
         EXPECT_EQ(rig.profile.GetInt("Settings", "Audio device", -100), c.selected) << "nothing selected: -1";
     }
+}
+
+// Under the list, what the chosen entry plays on: a device of its own, the
+// desktop's default, or the lowest that opens; it follows the arrow keys.
+TEST(ConfigDlg, DeviceNoteSaysWhatEachEntryPlaysOn)
+{
+    const QString device = "Plays on this device; if it cannot be opened, on the nearest one above it.";
+    const QString desktop =
+        "Plays where the desktop's sound settings send sound; if that fails, on a device above.";
+    const QString lowest = "Plays on the lowest device of the list that opens.";
+    ConfigRig rig;
+    rig.output.devices = {{"Card A"}, {"Default output device"}};
+    rig.Open();
+    ASSERT_EQ(rig.Devices(), QStringList({"Card A", "Default output device", "first available device"}));
+    QComboBox& list = *rig.dialog->DeviceList();
+    EXPECT_EQ(rig.dialog->DeviceNote()->text(), device);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(rig.dialog->DeviceNote()->text(), desktop);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(rig.dialog->DeviceNote()->text(), lowest);
+    EXPECT_TRUE(rig.dialog->DeviceNote()->isVisible());
+
+    rig.output.devices.clear();
+    rig.Open();
+    EXPECT_EQ(rig.dialog->DeviceNote()->text(), "No audio output device was found.");
 }
 
 TEST(ConfigDlg, NumbersBeyondAnIntegerAreKeptAtTheLargest)

@@ -204,6 +204,81 @@ TEST(DocumentWindow, SaveAsMakesTheDocumentTheSavedFileAndSaveKeepsItsKind)
     EXPECT_EQ(frame.windowTitle(), "Mirelta - [plain.mp3]");
 }
 
+// A second window shows the document as it is: the load does not end
+// again, so the kind chosen by Save As, the name, the recent files and the
+// messages stay as they were.
+TEST(DocumentWindow, NewWindowKeepsWhatTheDocumentBecameAfterItsLoad)
+{
+    CTempDir dir;
+    const std::string source = dir / "song.wav";
+    {
+        CRecordingServices services;
+        CMemoryProfile profile;
+        CMireltaDoc riff(services, profile);
+        ASSERT_TRUE(riff.OnOpenDocument(Fixture(kJoint)));
+        riff.Scan();
+        ASSERT_TRUE(riff.SaveDocument(source, OutputKind::RiffBitstream, false));
+    }
+    AppRig rig({QString::fromStdString(source)});
+    ASSERT_TRUE(rig.started);
+    Activate(rig.Frame());
+    CMireltaDoc& doc = rig.View()->GetDocument();
+    ASSERT_FALSE(doc.LoadedPlainStream());
+    const uint32_t frames = doc.GetFrameCount();
+
+    const std::string plain = dir / "out.mp3";
+    AnswerFileDialog(QString::fromStdString(plain), 0);  // "raw bitstream"
+    ASSERT_TRUE(rig.Commands().Execute(ID_FILE_SAVE_AS));
+    AppRig::Settle();
+    const Reread saved = Read(plain);
+    ASSERT_TRUE(saved.plain);
+    rig.messages.clear();
+
+    rig.Commands().Action(ID_WINDOW_NEW)->trigger();
+    AppRig::Settle();
+    ASSERT_EQ(rig.Frame().Children().size(), 2);
+    EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join("|").toStdString();
+    EXPECT_EQ(doc.GetPathName(), plain);
+    EXPECT_EQ(rig.Frame().ActiveChild()->windowTitle(), "out.mp3:2");
+    EXPECT_EQ(rig.app->RecentFiles()[0], QString::fromStdString(plain));
+    EXPECT_EQ(doc.GetFrameCount(), frames);
+
+    // Frames erased in the new window and Ctrl+S: plain again.
+    DragSelect(*rig.View(), 10, 20);
+    Keys(rig, Qt::Key_Delete);
+    const uint32_t erased = frames - doc.GetFrameCount();
+    ASSERT_GT(erased, 0u);
+    Keys(rig, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join("|").toStdString();
+    EXPECT_FALSE(doc.IsModified()) << "saved";
+    const std::vector<uint8_t> bytes = ReadBytes(plain);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_NE(std::memcmp(bytes.data(), "RIFF", 4), 0);
+    const Reread back = Read(plain);
+    EXPECT_TRUE(back.plain);
+    EXPECT_EQ(back.frames, saved.frames - erased);
+}
+
+// File > New: an empty window named "Untitled", without a word about a
+// file; a second window of it reports nothing either.
+TEST(DocumentWindow, FileNewMakesAnUntitledWindowWithoutAMessage)
+{
+    AppRig rig;
+    ASSERT_TRUE(rig.started);
+    Activate(rig.Frame());
+    QTest::keyClick(&rig.Frame(), Qt::Key_N, Qt::ControlModifier);
+    AppRig::Settle();
+    EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join("|").toStdString();
+    ASSERT_EQ(rig.Frame().Children().size(), 1);
+    EXPECT_EQ(rig.Frame().ActiveChild()->windowTitle(), "Untitled");
+    EXPECT_EQ(rig.Frame().windowTitle(), "Mirelta - [Untitled]");
+    rig.Commands().Action(ID_WINDOW_NEW)->trigger();
+    AppRig::Settle();
+    EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join("|").toStdString();
+    EXPECT_EQ(rig.Frame().ActiveChild()->windowTitle(), "Untitled:2");
+    EXPECT_EQ(rig.app->RecentFiles().GetSize(), 0);
+}
+
 TEST(DocumentWindow, AFileThatCannotBeShownLeavesNoWindow)
 {
     CTempDir dir;

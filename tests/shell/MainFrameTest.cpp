@@ -375,13 +375,33 @@ TEST(MainFrame, FilesThatCannotBeShown)
     EXPECT_TRUE(rig.Frame().Children().isEmpty());
 }
 
-TEST(MainFrame, CommandLineFileThatCannotBeOpenedEndsTheStart)
+// Started with only files it cannot show, the editor says why and stays,
+// its main window empty and ready for the next file.
+TEST(MainFrame, CommandLineFileThatCannotBeShownLeavesAnEmptyWindow)
 {
-    AppRig rig({"/nonexistent/b.mp3"});
-    EXPECT_FALSE(rig.started);
-    EXPECT_NE(rig.app->ExitCode(), 0);
-    ASSERT_EQ(rig.messages.size(), 1);
-    EXPECT_EQ(rig.messages[0], "/nonexistent/b.mp3\ncan't open!\nNo such file or directory");
+    const QString layer2 = QFileInfo(FixtureQ("mpeg1-l2-44100-stereo-192k.mp2")).absoluteFilePath();
+    const struct {
+        QStringList arguments;
+        QStringList messages;
+    } cases[] = {
+        {{"/nonexistent/b.mp3"}, {"/nonexistent/b.mp3\ncan't open!\nNo such file or directory"}},
+        {{layer2}, {layer2 + " has a bad format."}},
+        {{"/nonexistent/c.mp3", layer2},
+         {"/nonexistent/c.mp3\ncan't open!\nNo such file or directory", layer2 + " has a bad format."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        AppRig rig(c.arguments);
+        ASSERT_TRUE(rig.started);
+        EXPECT_EQ(rig.messages, c.messages);
+        EXPECT_TRUE(rig.Frame().isVisible());
+        EXPECT_TRUE(rig.Frame().Children().isEmpty());
+        EXPECT_EQ(rig.Frame().windowTitle(), "Mirelta");
+        EXPECT_FALSE(rig.Commands().IsEnabled(ID_FILE_SAVE));
+        EXPECT_TRUE(rig.Commands().IsEnabled(ID_FILE_OPEN));
+        ASSERT_NE(rig.app->OpenDocumentFile(FixtureQ(kJoint)), nullptr);
+        EXPECT_EQ(rig.DocumentCount(), 1u);
+    }
 }
 
 TEST(MainFrame, OpeningAnOpenFileActivatesItsWindow)

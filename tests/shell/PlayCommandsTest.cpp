@@ -4,6 +4,8 @@
 // player's device message, once, in the user's language.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QMenu>
 #include <QTest>
 
@@ -159,6 +161,50 @@ TEST(PlayCommands, WithoutADeviceTheMessageComesOnceAndTheViewStops)
         DragSelect(app.View(), 5, 9);
         ASSERT_TRUE(app.Commands().Execute(ID_EDIT_CLEAR));
         EXPECT_EQ(app.View().GetDocument().GetFrameCount(), 41u - 5u);
+    }
+}
+
+// The question before a changed document closes comes with the sound
+// paused; Cancel lets it go on, No closes the window and the sound ends.
+TEST(PlayCommands, ClosingAChangedDocumentPausesPlayingWhileItAsks)
+{
+    const struct {
+        const char* how;
+        std::function<void(AppRig&)> close;
+    } ways[] = {
+        {"File > Close", [](AppRig& rig) { rig.Commands().Action(ID_FILE_CLOSE)->trigger(); }},
+        {"the window's close box", [](AppRig& rig) { rig.Frame().ActiveChild()->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        PlayingApp app;
+        ASSERT_TRUE(app.rig.started);
+        app.rig.Frame().activateWindow();
+        app.View().setFocus();
+        QTest::keyClick(&app.View(), Qt::Key_Up, Qt::ControlModifier);  // a marker: a change
+        ASSERT_TRUE(app.View().GetDocument().IsModified());
+        ASSERT_TRUE(app.Commands().Execute(ID_PLAY_ALL));
+        ASSERT_TRUE(app.output.WaitQueued(2));
+        bool pausedWhileAsked = false;
+        app.rig.whileMessage = [&](const QString&) { pausedWhileAsked = app.output.Paused(); };
+
+        app.rig.answer = MessageAnswer::Cancel;
+        way.close(app.rig);
+        AppRig::Settle();
+        ASSERT_EQ(app.rig.messages.size(), 1);
+        EXPECT_TRUE(app.rig.messages[0].startsWith("Save changes to "));
+        EXPECT_TRUE(pausedWhileAsked);
+        EXPECT_FALSE(app.output.Paused()) << "Cancel: it plays on";
+        EXPECT_EQ(app.View().GetPlayState(), PLAY_ALL);
+
+        pausedWhileAsked = false;
+        app.rig.answer = MessageAnswer::No;
+        way.close(app.rig);
+        AppRig::Settle();
+        EXPECT_EQ(app.rig.messages.size(), 2);
+        EXPECT_TRUE(pausedWhileAsked);
+        EXPECT_EQ(app.rig.DocumentCount(), 0u);
+        EXPECT_EQ(app.output.OpenDevices(), 0) << "the sound ended with the window";
     }
 }
 

@@ -168,4 +168,33 @@ TEST(SplitDialogs, ExportTracksWithEditedNames)
         << rig.messages[0].toStdString();
 }
 
+// The name suggested for a track no marker names is in the user's language.
+TEST(SplitDialogs, ExportTracksSuggestsNamesInTheUsersLanguage)
+{
+    const struct {
+        QLocale locale;
+        QStringList names;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), {"Track 1", "Verse"}},
+        {QLocale(QLocale::German, QLocale::Germany), {"Titel 1", "Verse"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        AppRig rig({QString::fromStdString(Fixture("mpeg1-l3-44100-joint-128k.mp3"))}, c.locale);
+        ASSERT_TRUE(rig.started);
+        rig.View()->GetDocument().AddNamedMarker(20, MARKER_PLAIN, "Verse");
+        QStringList names;
+        WhenShown<CExportTracksDlg>([&](CExportTracksDlg& d) {
+            auto* table = d.findChild<QTableWidget*>();
+            ASSERT_NE(table, nullptr);
+            for (int row = 0; row < table->rowCount(); ++row)
+                names << table->item(row, 3)->text();
+            QTest::mouseClick(Button(d, QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        rig.Commands().Action(ID_FILE_EXPORT_TRACKS)->trigger();
+        AppRig::Settle();
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 } // namespace

@@ -256,6 +256,37 @@ TEST(ViewPlay, PlayHeadPagesAtTheFirstMultipleOfFiveBeyondTheRightEdge)
     v.Stop();
 }
 
+// Scrolled away to the right while playing, the view brings the head back
+// in at its left edge on the next multiple of 5.
+TEST(ViewPlay, PlayHeadLeftOfTheViewIsBroughtBackIntoView)
+{
+    PlayRig rig(2000, false, 600);
+    CMireltaView& v = *rig.view;
+    auto playTo = [&](uint32_t frame) {
+        while (v.GetPlayHead() < frame) {
+            if (!rig.output.WaitQueued(1))
+                return false;
+            rig.output.Complete(1);
+            const uint32_t before = v.GetPlayHead();
+            if (!rig.WaitFor([&] { return v.GetPlayHead() != before; }))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(v.PlayAll());
+    ASSERT_TRUE(playTo(12));
+    v.GetScrollBar().triggerAction(QAbstractSlider::SliderPageStepAdd);
+    v.GetScrollBar().triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_EQ(v.GetFirstFrame(), 1200u);
+    ASSERT_TRUE(playTo(14));
+    EXPECT_EQ(v.GetFirstFrame(), 1200u) << "the view waits for the beat of 5";
+    ASSERT_TRUE(playTo(15));
+    EXPECT_EQ(v.GetFirstFrame(), 15u);
+    ASSERT_TRUE(playTo(21));
+    EXPECT_EQ(v.GetFirstFrame(), 15u) << "inside the view it stays";
+    v.Stop();
+}
+
 TEST(ViewPlay, JumpToAMarkerScrollsItIntoViewAndRestartsPlaying)
 {
     PlayRig rig(10000, false, 600);
