@@ -73,6 +73,9 @@ void WarnAboutLoad(const CMireltaDoc& doc, const std::string& path)
     if (doc.GetDroppedMarkers() > 0)
         Warn(path, std::to_string(doc.GetDroppedMarkers()) +
                        " markers beyond the last frame were dropped");
+    if (const uint32_t n = doc.GetChaptersLeftOut(); n > 0)
+        Warn(path, std::to_string(n) + (n == 1 ? " chapter was" : " chapters were") +
+                       " left out: it cannot be read (encrypted or damaged) or begins after the audio");
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 // exact through every edit.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "HeaderFrame.h"
 #include "MireltaDoc.h"
+#include "Strings.h"
 
 namespace {
 
@@ -101,14 +103,84 @@ std::vector<MarkerRecord> CMireltaDoc::GetChapterMarkers() const
     return chosen;
 }
 
+uint64_t CMireltaDoc::FrameKey(uint32_t index) const
+{
+    const FrameEntry& e = m_frames.Get(index);
+    return uint64_t{e.tableId} << 32 | e.sourceFrame;
+}
+
+// The chapter a marker stands for. A marker on the frame a loaded chapter
+// began at is that chapter, and so is one that still has the chapter's
+// name (moved to another frame); the others are new. A loaded chapter keeps
+// its frame while its name, start and end are what they were; its times
+// move with its frames, and its title is its own until the marker is
+// renamed.
+Chapter CMireltaDoc::ChapterOfMarker(const MarkerRecord& m, const std::vector<double>& times,
+                                     std::vector<bool>& claimed) const
+{
+    const std::string name(m.name, strnlen(m.name, kMarkerNameBytes));
+    const uint64_t key = FrameKey(m.position);
+    // On its frame and named as it was, on its frame, or named as it was.
+    auto find = [&](bool onFrame, bool named) {
+        for (size_t k = 0; k < m_sourceChapters.size(); ++k) {
+            const SourceChapter& s = m_sourceChapters[k];
+            if (!claimed[k] && (!onFrame || s.startFrame == key) && (!named || s.markerName == name))
+                return k;
+        }
+        return m_sourceChapters.size();
+    };
+    size_t found = find(true, true);
+    if (found == m_sourceChapters.size())
+        found = find(true, false);
+    // A numbered name is no chapter's own: a new marker may get it.
+    if (found == m_sourceChapters.size() && (found = find(false, true)) < m_sourceChapters.size() &&
+        m_sourceChapters[found].chapter.title.empty())
+        found = m_sourceChapters.size();
+    if (found == m_sourceChapters.size())
+        return Chapter{Milliseconds(times[m.position]), kNoChapterEnd, name};
+    claimed[found] = true;
+    const SourceChapter& s = m_sourceChapters[found];
+    Chapter c = s.chapter;
+    auto moved = [](uint32_t ms, double shift) {
+        return static_cast<uint32_t>(std::clamp<long long>(ms + std::llround(shift * 1000.0), 0, UINT32_MAX - 1));
+    };
+    c.startMs = moved(s.chapter.startMs, times[m.position] - s.startAt);
+    if (s.markerName != name) {
+        c.title = name;
+        c.titleFrame.clear();
+    }
+    if (HasOwnEnd(s.chapter)) {
+        // The first frame from the start on that the end stood at.
+        uint32_t end = m_frames.Count();
+        for (uint32_t i = m.position; s.endFrame != kDocumentEnd && i < m_frames.Count(); ++i)
+            if (FrameKey(i) == s.endFrame) {
+                end = i;
+                break;
+            }
+        c.endMs = s.endFrame == kDocumentEnd || end < m_frames.Count() ? moved(s.chapter.endMs, times[end] - s.endAt)
+                                                                        : kNoChapterEnd;
+    }
+    c.unchanged = s.markerName == name && c.startMs == s.chapter.startMs && c.endMs == s.chapter.endMs;
+    return c;
+}
+
 std::vector<Chapter> CMireltaDoc::MakeChapters() const
 {
     const std::vector<MarkerRecord> markers = GetChapterMarkers();
     const std::vector<double> times = GetFrameStartTimes();
+    std::vector<bool> claimed(m_sourceChapters.size());
     std::vector<Chapter> chapters;
-    for (size_t i = 0; i < markers.size(); ++i) {
-        const uint32_t end = i + 1 < markers.size() ? markers[i + 1].position : m_frames.Count();
-        chapters.push_back({Milliseconds(times[markers[i].position]), Milliseconds(times[end]), markers[i].name});
+    for (const MarkerRecord& m : markers)
+        chapters.push_back(ChapterOfMarker(m, times, claimed));
+    // Where no end of its own is known, a chapter ends where the next one
+    // begins, the last one with the audio. One that kept its frame keeps
+    // the end it had.
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        Chapter& c = chapters[i];
+        if (c.unchanged || (HasOwnEnd(c) && c.endMs != kNoChapterEnd))
+            continue;
+        c.endMs = i + 1 < chapters.size() ? chapters[i + 1].startMs : Milliseconds(times.back());
+        c.endMs = std::max(c.endMs, c.startMs);
     }
     return chapters;
 }
@@ -120,21 +192,39 @@ bool CMireltaDoc::MarkersLostInPlainStream() const
 
 // Called at the end of the scan, when the frames' times are known. A file
 // that brought markers of its own (a RIFF "mark" chunk) keeps those: its
-// chapters were written from them.
+// chapters were written from them. Chapters that cannot be read, or that
+// begin after the audio, are left out with a warning.
 void CMireltaDoc::TakeInChapters()
 {
     const std::vector<Chapter> chapters = std::move(m_loadedChapters);
     m_loadedChapters.clear();
-    if (!m_markers.empty() || chapters.empty() || !HasFrames())
-        return;
-    // Markers read with the file do not make it modified.
-    const bool modified = IsModified();
-    const std::vector<double> times = GetFrameStartTimes();
-    for (const Chapter& c : chapters) {
-        const double start = c.startMs / 1000.0;
-        if (start > times.back())
-            continue;   // past the end of the audio
-        AddNamedMarker(FrameNearestTime(times, start), MARKER_CUE_IN, c.title);
+    m_sourceChapters.clear();
+    uint32_t& leftOut = m_chaptersLeftOut;   // the unreadable ones so far
+    if (m_markers.empty() && HasFrames()) {
+        // Markers read with the file do not make it modified.
+        const bool modified = IsModified();
+        const std::vector<double> times = GetFrameStartTimes();
+        for (const Chapter& c : chapters) {
+            const double start = c.startMs / 1000.0;
+            const size_t before = m_markers.size();
+            if (start < times.back())
+                AddNamedMarker(FrameNearestTime(times, start), MARKER_CUE_IN, c.title);
+            if (m_markers.size() == before) {
+                ++leftOut;
+                continue;
+            }
+            SourceChapter s{c, m_markers.back().name};
+            s.startFrame = FrameKey(m_markers.back().position);
+            s.startAt = times[m_markers.back().position];
+            // An end at or after the last frame's middle is the end of the audio.
+            const uint32_t end = FrameNearestTime(times, c.endMs / 1000.0);
+            const bool atEnd = c.endMs / 1000.0 >= (times[end] + times[end + 1]) / 2;
+            s.endFrame = atEnd ? kDocumentEnd : FrameKey(end);
+            s.endAt = times[atEnd ? end + 1 : end];
+            m_sourceChapters.push_back(std::move(s));
+        }
+        SetModifiedFlag(modified);
     }
-    SetModifiedFlag(modified);
+    if (leftOut > 0)
+        Warn(IDS_CHAPTERS_LEFT_OUT);
 }

@@ -33,8 +33,9 @@ bool CMireltaDoc::OnOpenDocument(const std::string& path)
     // bring none, so a saved file keeps the tags it was opened with.
     if (auto file = CDiskFile::OpenRead(path))
         ReadTags(*file, m_tags);
-    m_loadedChapters = ReadChapters(m_tags.id3v2);
-    m_writeChapters = !m_loadedChapters.empty();
+    m_loadedChapters = ReadChapters(m_tags.id3v2, &m_chaptersLeftOut);
+    m_sourceChapters.clear();
+    m_writeChapters = !m_loadedChapters.empty() || m_chaptersLeftOut > 0;
     const uint64_t sizeBits = GetFileSizeBits();
     m_progressScaled = sizeBits >= kProgressLimit;
     const auto high = static_cast<int32_t>(m_progressScaled ? sizeBits / 65536 : sizeBits);

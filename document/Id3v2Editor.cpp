@@ -162,18 +162,39 @@ void CId3v2Editor::RemoveIf(const std::function<bool(const RawFrame&)>& drop)
 
 void CId3v2Editor::Add(TagLib::ID3v2::Frame& frame)
 {
+    const std::vector<uint8_t> bytes = RenderFrame(frame);
+    if (bytes.size() < kFrameHeaderBytes)
+        return;
+    AddData(std::string(reinterpret_cast<const char*>(bytes.data()), 4),
+            std::vector<uint8_t>(bytes.begin() + kFrameHeaderBytes, bytes.end()));
+}
+
+std::vector<uint8_t> CId3v2Editor::RenderFrame(TagLib::ID3v2::Frame& frame) const
+{
     CFrameVersion::Set(frame, m_version);
-    std::vector<uint8_t> bytes = Bytes(frame.render());
+    return Bytes(frame.render());
+}
+
+void CId3v2Editor::AddRaw(const std::string& id, const std::vector<uint8_t>& bytes)
+{
+    m_frames.push_back({id, bytes});
+}
+
+void CId3v2Editor::AddData(const std::string& id, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> bytes(kFrameHeaderBytes);
+    std::memcpy(bytes.data(), id.data(), 4);
     // A version 2.4 tag marked unsynchronised promises it of every frame.
-    if (m_version == 4 && (m_flags & kUnsynchronised) && bytes.size() >= kFrameHeaderBytes) {
-        std::vector<uint8_t> data = Unsynchronise(bytes.data() + kFrameHeaderBytes, bytes.size() - kFrameHeaderBytes);
-        bytes.resize(kFrameHeaderBytes);
-        PutSyncsafe(&bytes[4], static_cast<uint32_t>(data.size()));
-        bytes[9] |= kFrameUnsynchronised;
-        bytes.insert(bytes.end(), data.begin(), data.end());
-    }
-    m_frames.push_back({frame.frameID().data() ? std::string(frame.frameID().data(), 4) : std::string(),
-                        std::move(bytes)});
+    const bool unsynchronise = m_version == 4 && (m_flags & kUnsynchronised);
+    const std::vector<uint8_t> stored = unsynchronise ? Unsynchronise(data.data(), data.size()) : data;
+    if (m_version == 4)
+        PutSyncsafe(&bytes[4], static_cast<uint32_t>(stored.size()));
+    else
+        PutBe32(&bytes[4], static_cast<uint32_t>(stored.size()));
+    if (unsynchronise)
+        bytes[9] = kFrameUnsynchronised;
+    bytes.insert(bytes.end(), stored.begin(), stored.end());
+    m_frames.push_back({id, std::move(bytes)});
 }
 
 void CId3v2Editor::SetText(const std::string& id, const std::string& utf8)

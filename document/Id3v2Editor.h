@@ -33,6 +33,13 @@ public:
     void RemoveIf(const std::function<bool(const RawFrame&)>& drop);
     // Appends a frame made with TagLib, rendered for this tag's version.
     void Add(TagLib::ID3v2::Frame& frame);
+    // Appends a frame as it stood in a tag of this version.
+    void AddRaw(const std::string& id, const std::vector<uint8_t>& bytes);
+    // Appends a frame of plain `data` (no compression or other formats).
+    void AddData(const std::string& id, const std::vector<uint8_t>& data);
+    // A frame made with TagLib as this tag's version writes it, for use as
+    // a sub-frame.
+    std::vector<uint8_t> RenderFrame(TagLib::ID3v2::Frame& frame) const;
     // Replaces every frame with this id (a text frame, "TIT2", "TRCK"...) by
     // one holding `utf8`; an empty text only removes them.
     void SetText(const std::string& id, const std::string& utf8);

@@ -53,6 +53,9 @@ public:
     // Markers the loaded file placed beyond its last frame, which were not
     // taken.
     uint32_t GetDroppedMarkers() const { return m_droppedMarkers; }
+    // Chapters of the loaded tag that were not taken: they cannot be read,
+    // or begin after the audio.
+    uint32_t GetChaptersLeftOut() const { return m_chaptersLeftOut; }
 
     // Read accessors.
     uint32_t GetFrameCount() const { return m_frames.Count(); }
@@ -241,6 +244,9 @@ private:
     void DropMarkersPastEnd();
     void Warn(int stringId);
     void TakeInChapters();
+    uint64_t FrameKey(uint32_t index) const;
+    Chapter ChapterOfMarker(const MarkerRecord& m, const std::vector<double>& times,
+                            std::vector<bool>& claimed) const;
     bool StartsWithHeaderFrame() const;
     bool StartFirstPhase(int32_t phase, uint32_t first, uint32_t last);
     bool BeginRangeFeed(uint32_t first, uint32_t last, PlayPiece& piece);
@@ -263,6 +269,21 @@ private:
     bool m_loadedPlain = true;      // a plain stream, not RIFF with a frame index
     TagSet m_tags;                  // of the opened file only, never of pasted ones
     std::vector<Chapter> m_loadedChapters;  // until the scan has given the frames' times
+    uint32_t m_chaptersLeftOut = 0;         // of the loaded tag
+    // A chapter of the loaded tag taken in as a marker, with the name the
+    // marker got, and the frames its start and its own end stood at (table
+    // id and source frame) and their times then, in seconds. Saving finds
+    // the chapter of a marker by these, and keeps what did not change.
+    struct SourceChapter {
+        Chapter chapter;
+        std::string markerName;
+        uint64_t startFrame = 0;
+        double startAt = 0;
+        uint64_t endFrame = 0;   // kDocumentEnd: the end of the audio
+        double endAt = 0;
+    };
+    static constexpr uint64_t kDocumentEnd = UINT64_MAX;
+    std::vector<SourceChapter> m_sourceChapters;
     bool m_writeChapters = false;
     size_t m_writeRun = 0;          // the writer's cursor in the run list
     WriteReport m_lastWrite;

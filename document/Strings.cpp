@@ -25,6 +25,9 @@ const char* EnglishString(int id)
     case IDS_MARKER_LIMIT: return "A file holds at most 1000 markers.";
     case IDS_TARGET_APPEARED:
         return "%1\nwas made by another program while saving; it was kept, and nothing was saved.";
+    case IDS_CHAPTERS_LEFT_OUT:
+        return "%1\nhas chapters that cannot be read (encrypted or damaged) or that begin after its audio; "
+               "they were left out.";
     default: return "";
     }
 }

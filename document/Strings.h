@@ -22,6 +22,7 @@ enum : int {
     IDS_SAVED_SILENT = 65106,     // "%1\nwas saved, but some of its frames are silent: ..."
     IDS_MARKER_LIMIT = 65107,     // "A file holds at most 1000 markers."
     IDS_TARGET_APPEARED = 65108,  // "%1\nwas made by another program while saving; it was kept, ..."
+    IDS_CHAPTERS_LEFT_OUT = 65109, // "%1\nhas chapters that cannot be read or that begin after its audio; ..."
 };
 
 const char* EnglishString(int id);

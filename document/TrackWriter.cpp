@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "MireltaDoc.h"
@@ -59,6 +61,42 @@ std::string Expand(const std::string& pattern, const std::string& number, const 
     return out;
 }
 
+// The chapters that begin inside a track, at their times in it; they end
+// with it at the latest.
+std::vector<Chapter> TrackChapters(const std::vector<Chapter>& all, uint32_t fromMs, uint32_t toMs)
+{
+    std::vector<Chapter> out;
+    for (Chapter c : all) {
+        if (c.startMs < fromMs || c.startMs >= toMs)
+            continue;
+        c.startMs -= fromMs;
+        c.endMs = std::min(c.endMs, toMs) - fromMs;
+        c.unchanged = false;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+uint32_t Milliseconds(double seconds)
+{
+    return static_cast<uint32_t>(std::min<long long>(std::llround(seconds * 1000.0), UINT32_MAX - 1));
+}
+
+// The track's tags; where the source is saved with chapters, the track
+// holds those that begin inside it, or none.
+TagSet TrackTagSet(const CMireltaDoc& doc, const TrackPlan& p, uint32_t count, const std::vector<Chapter>& chapters,
+                   const std::vector<double>& times)
+{
+    TagSet tags = TrackTags(doc.GetTags(), p.title, p.number, count);
+    std::vector<uint8_t> chaptered;
+    if (doc.WritesChapters() &&
+        WriteChapters(tags.id3v2,
+                      TrackChapters(chapters, Milliseconds(times[p.region.first]), Milliseconds(times[p.region.last + 1])),
+                      chaptered))
+        tags.id3v2 = std::move(chaptered);
+    return tags;
+}
+
 } // namespace
 
 std::string DefaultTrackTitle(uint32_t number, uint32_t total, const std::string& word)
@@ -111,6 +149,8 @@ SplitReport WriteTracks(const CMireltaDoc& doc, const std::vector<TrackPlan>& pl
     for (const TrackPlan& p : plans)
         total += p.region.last - p.region.first + 1;
     const auto count = static_cast<uint32_t>(plans.size());
+    const std::vector<Chapter> chapters = doc.WritesChapters() ? doc.MakeChapters() : std::vector<Chapter>{};
+    const std::vector<double> times = doc.GetFrameStartTimes();
     for (const TrackPlan& p : plans) {
         bool go = true;
         CRangeSource source(doc, p.region.first, p.region.last, [&](uint32_t index) {
@@ -118,7 +158,7 @@ SplitReport WriteTracks(const CMireltaDoc& doc, const std::vector<TrackPlan>& pl
             if (progress && index % 256 == 0)
                 go = progress(done + index, total) && go;
         });
-        const TagSet tags = TrackTags(doc.GetTags(), p.title, p.number, count);
+        const TagSet tags = TrackTagSet(doc, p, count, chapters, times);
         const WriteJob job = doc.MakeWriteJob(&source, p.region.first, p.region.last, &tags);
         WriteReport written = WriteMpegFile(job, p.path, OutputKind::RawBitstream);
         done += p.region.last - p.region.first + 1;

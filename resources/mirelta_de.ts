@@ -1314,6 +1314,12 @@ was made by another program while saving; it was kept, and nothing was saved.</s
             <translation>%1
 wurde während des Speicherns von einem anderen Programm angelegt; sie bleibt, wie sie ist, und nichts wurde gespeichert.</translation>
         </message>
+        <message>
+            <source>%1
+has chapters that cannot be read (encrypted or damaged) or that begin after its audio; they were left out.</source>
+            <translation>%1
+hat Kapitel, die nicht lesbar sind (verschlüsselt oder beschädigt) oder erst nach dem Ton beginnen; sie wurden ausgelassen.</translation>
+        </message>
     </context>
     <context>
         <name>View</name>

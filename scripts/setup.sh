@@ -8,8 +8,8 @@ packages=(
     g++ cmake ninja-build pkg-config
     # libraries
     libmpg123-dev libsdl2-dev
-    # tag frames (chapters, ReplayGain) and cue sheets
-    libtag1-dev libcue-dev
+    # tag frames (chapters, ReplayGain; compressed frames through zlib) and cue sheets
+    libtag1-dev zlib1g-dev libcue-dev
     # loudness measurement (EBU R 128)
     libebur128-dev
     # the editor: Qt 6 Widgets, its tools and translations, X11 for the lock-key indicators

@@ -65,6 +65,9 @@ const Pattern kPatterns[] = {
     {QT_TRANSLATE_NOOP("Strings",
                       "%1\nwas made by another program while saving; it was kept, and nothing was saved."),
      false},
+    {QT_TRANSLATE_NOOP("Strings", "%1\nhas chapters that cannot be read (encrypted or damaged) or that begin "
+                                 "after its audio; they were left out."),
+     false},
 };
 
 // Splits `text` along the literal pieces of `pattern`; true with the

@@ -138,17 +138,8 @@ TEST(ChapterSave, APodcastKeepsItsPictureAndChapters)
     const size_t apicBytes = 10 + (size_t{apic[4]} << 24 | size_t{apic[5]} << 16 | size_t{apic[6]} << 8 | apic[7]);
     EXPECT_NE(std::search(after.begin(), after.end(), apic, apic + static_cast<std::ptrdiff_t>(apicBytes)),
               after.end());
-    std::vector<ProbedChapter> expected;
-    for (int i = 0; i < 3; ++i) {
-        const uint32_t at = doc->GetMarkerPosition(i);
-        const uint32_t next = i < 2 ? doc->GetMarkerPosition(i + 1) : doc->GetFrameCount();
-        expected.push_back({std::lround(times[at] * 1000), std::lround(times[next] * 1000), names[i]});
-    }
-    ExpectChapters(out, expected);
-    // The chapters that opened are the chapters the frames allow: within
-    // half a frame of the original ones.
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(expected[i].startMs, starts[i] * 1000, 13.1) << i;
+    // Unchanged, the chapters keep their own times, not their frames'.
+    ExpectChapters(out, {{0, 300, "Hallo"}, {300, 520, "Thema"}, {520, 780, "Tschüss"}});
 }
 
 // Chapters made by ffmpeg from an ffmetadata file open as markers.
@@ -176,7 +167,8 @@ TEST(ChapterSave, ChaptersMadeByFfmpegOpenAsMarkers)
     const std::vector<ProbedChapter> probed = FfprobeChapters(out);
     ASSERT_EQ(probed.size(), 2u);
     EXPECT_EQ(probed[0].title, "Eins");
-    EXPECT_EQ(probed[1].startMs, std::lround(times[doc->GetMarkerPosition(1)] * 1000));
+    EXPECT_EQ(probed[1].startMs, 400);
+    EXPECT_EQ(probed[1].endMs, 1000);
 }
 
 // A RIFF file carries the chapters in its "id3 " chunk and opens with the
