@@ -9,6 +9,7 @@
 #include "ConsoleServices.h"
 #include "Edit.h"
 #include "FrameHeader.h"
+#include "Json.h"
 #include "LoadDocument.h"
 #include "LoudnessCommand.h"
 #include "MarkersCommand.h"
@@ -140,6 +141,42 @@ void PutTagText(COutput& out, std::string_view key, const std::string& text)
     out.EndLine();
 }
 
+template <typename T>
+std::string RangeJson(const Range<T>& range)
+{
+    return "{\"min\": " + std::to_string(range.min) + ", \"max\": " + std::to_string(range.max) + "}";
+}
+
+// The lines of `info` as one JSON object, with the same keys.
+void PrintInfoJson(const CMireltaDoc& doc, const std::vector<uint16_t>& modes, const Range<uint32_t>& sampleRate,
+                   const Range<uint16_t>& bitrate)
+{
+    const FrameEntry& first = doc.GetEntry(0);
+    const FrameEntry& last = doc.GetEntry(doc.GetFrameCount() - 1);
+    const TagSet& tags = doc.GetTags();
+    std::string modeList;
+    for (uint16_t m : modes)
+        modeList += (modeList.empty() ? "" : ", ") + (*ModeText(m) ? JsonString(ModeText(m)) : std::to_string(m));
+    std::string tagList;
+    for (const auto& [present, name] : {std::pair{!tags.id3v2.empty(), "id3v2"}, std::pair{!tags.id3v1.empty(), "id3v1"},
+                                        std::pair{!tags.ape.empty(), "ape"}})
+        if (present)
+            tagList += (tagList.empty() ? "" : ", ") + JsonString(name);
+    std::string text = "{\"form\": " + JsonString(FormText(doc.GetForm())) +
+                       ", \"frames\": " + std::to_string(doc.GetFrameCount()) +
+                       ", \"duration_ms\": " + std::to_string(last.Table()->GetTime(last.sourceFrame)) +
+                       ", \"version\": " + JsonString(VersionText(first.Table()->GetVersionCode())) +
+                       ", \"layer\": " + JsonString(LayerText(static_cast<uint16_t>(doc.GetLayer()))) +
+                       ", \"mode\": [" + modeList + "], \"sample_rate\": " + RangeJson(sampleRate) +
+                       ", \"bitrate\": " + RangeJson(bitrate) +
+                       ", \"markers\": " + std::to_string(doc.GetMarkerCount()) + ", \"tags\": [" + tagList + "]";
+    if (!tags.title.empty())
+        text += ", \"title\": " + JsonString(tags.title);
+    if (!tags.artist.empty())
+        text += ", \"artist\": " + JsonString(tags.artist);
+    std::fputs((text + "}\n").c_str(), stdout);
+}
+
 int RunInfo(const CliArguments& arguments)
 {
     const std::string& path = arguments.operands[0];
@@ -173,6 +210,10 @@ int RunInfo(const CliArguments& arguments)
         });
     }
 
+    if (!arguments.options.empty()) {
+        PrintInfoJson(doc, modes, sampleRate, bitrate);
+        return FinishOutput(kExitOk);
+    }
     COutput out;
     out << "form: " << FormText(doc.GetForm());
     out.EndLine();
@@ -244,15 +285,17 @@ constexpr const char* kFrameNote =
     "another frame, so the first frame behind a tag or other leading data is not\n"
     "counted.\n";
 
+constexpr CliOption kInfoOptions[] = {{"--json", nullptr}};
+
 const std::array kCommands = {
     CliCommand{
         "info",
         "Print a summary of the Layer III frames in FILE",
-        "FILE",
+        "FILE [--json]",
         "FILE",
         1,
         1,
-        {},
+        kInfoOptions,
         "Loads FILE as the editor does and prints one \"key: value\" line each, in\n"
         "this order:\n"
         "  form         plain, riff-wave or riff-mpeg\n"
@@ -269,8 +312,10 @@ const std::array kCommands = {
         "  tags         the tags present, of id3v2, id3v1 and ape, in this order\n"
         "  title        the title the tags give, in UTF-8 (ID3v2 before APEv2\n"
         "               before ID3v1)\n"
-        "  artist       the artist, likewise\n",
-        "",
+        "  artist       the artist, likewise\n"
+        "With --json, one JSON object with the same keys (sample_rate and bitrate\n"
+        "as {\"min\", \"max\"}, mode and tags as lists, tags always present).\n",
+        "  --json      print the summary as JSON\n",
         RunInfo,
     },
     CliCommand{

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ConsoleServices.h"
+#include "Json.h"
 #include "LoadDocument.h"
 #include "MemoryProfile.h"
 #include "MireltaDoc.h"
@@ -32,8 +33,12 @@ constexpr CliOption kSplitOptions[] = {
     {"--dry-run", nullptr},
     {"--force", nullptr},
 };
-// `silences` takes the first two.
-constexpr size_t kSilenceOptionCount = 2;
+// `silences` takes the first two, and machine output.
+constexpr CliOption kSilencesOptions[] = {
+    {"--threshold", "DB"},
+    {"--min-silence", "DURATION"},
+    {"--json", nullptr},
+};
 
 enum class SplitAt { Markers, Silence, Every, Parts };
 
@@ -49,6 +54,7 @@ struct SplitOptions {
     std::string nameTemplate = kDefaultTrackTemplate;
     bool dryRun = false;
     bool force = false;
+    bool json = false;
 };
 
 // "90" and "90s" seconds, "1.5s", "10m" minutes, "1:30" (m:ss),
@@ -120,6 +126,8 @@ int ParseOptions(const char* command, const CliArguments& arguments, SplitOption
             ++ways;
         } else if (name == "--trim-silence") {
             o.trim = true;
+        } else if (name == "--json") {
+            o.json = true;
         } else if (name == "-d") {
             if (a.value.empty())
                 return UsageError(command, "-d needs a folder");
@@ -182,6 +190,27 @@ std::string NothingFound(const CMireltaDoc& doc, const SilenceSettings& settings
     return text;
 }
 
+std::string RunJson(const CMireltaDoc& doc, const SilenceRun& r)
+{
+    return "{\"first\": " + std::to_string(r.first) + ", \"last\": " + std::to_string(r.last) +
+           ", \"start_ms\": " + std::to_string(doc.GetTimeAt(r.first)) + ", \"length_ms\": " +
+           std::to_string(doc.GetTimeAt(r.last + 1) - doc.GetTimeAt(r.first)) + ", \"loudest_dbfs\": " +
+           JsonNumber(r.loudestDb <= kSilentDb ? -HUGE_VAL : r.loudestDb, 1) + ", \"quietest\": " +
+           std::to_string(r.quietest) + "}";
+}
+
+// The silences as JSON; when there are none, the quietest stretch found.
+std::string SilencesJson(const CMireltaDoc& doc, const SilenceResult& result)
+{
+    std::string text = "{\"silences\": [";
+    for (size_t k = 0; k < result.silences.size(); ++k)
+        text += std::string(k ? ",\n  " : "\n  ") + RunJson(doc, result.silences[k]);
+    text += result.silences.empty() ? "]" : "\n]";
+    if (result.silences.empty() && result.haveQuietest)
+        text += ",\n\"quietest\": " + RunJson(doc, result.quietest);
+    return text + "}\n";
+}
+
 int LoadFile(CMireltaDoc& doc, CConsoleServices& services, const std::string& path)
 {
     std::string error;
@@ -204,6 +233,10 @@ int RunSilences(const CliArguments& arguments)
     SilenceResult result;
     if (!FindSilences(command, finder, o.silence, result))
         return kExitFailure;
+    if (o.json) {
+        std::fputs(SilencesJson(doc, result).c_str(), stdout);
+        return FinishOutput(kExitOk);
+    }
     if (result.silences.empty()) {
         std::printf("%s\n", NothingFound(doc, o.silence, result).c_str());
         return FinishOutput(kExitOk);
@@ -312,11 +345,14 @@ int RunSplit(const CliArguments& arguments)
     return FinishOutput(kExitOk);
 }
 
-constexpr const char* kSilenceHelp =
+constexpr const char* kSilencesHelp =
     "  --threshold DB        a frame is quiet when its level (RMS of both\n"
     "                        channels) is below DB dBFS; default -50\n"
     "  --min-silence DURATION\n"
-    "                        the shortest silence; default 1.5s\n";
+    "                        the shortest silence; default 1.5s\n"
+    "  --json                print the silences (or the quietest stretch) as\n"
+    "                        JSON: first, last, start_ms, length_ms,\n"
+    "                        loudest_dbfs (null for digital silence), quietest\n";
 
 constexpr const char* kSplitHelp =
     "  --at markers          cut at the markers (the default); see above\n"
@@ -389,13 +425,13 @@ CliCommand SilencesCommand()
     return CliCommand{
         "silences",
         "List the silences of FILE",
-        "FILE [--threshold DB] [--min-silence DURATION]",
+        "FILE [--threshold DB] [--min-silence DURATION] [--json]",
         "FILE",
         1,
         1,
-        std::span<const CliOption>(kSplitOptions).first(kSilenceOptionCount),
+        kSilencesOptions,
         kSilencesDetails,
-        kSilenceHelp,
+        kSilencesHelp,
         RunSilences,
     };
 }

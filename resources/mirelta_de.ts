@@ -241,6 +241,37 @@ Ersetzen?</translation>
         </message>
     </context>
     <context>
+        <name>CGainDlg</name>
+        <message>
+            <source>%1 of %2 frames reached the end of the gain scale and were clamped.</source>
+            <translation>%1 von %2 Frames erreichten das Ende der Verstärkungsskala und wurden begrenzt.</translation>
+        </message>
+        <message>
+            <source>Change gain</source>
+            <translation>Verstärkung ändern</translation>
+        </message>
+        <message>
+            <source> dB</source>
+            <translation> dB</translation>
+        </message>
+        <message>
+            <source>&amp;Gain:</source>
+            <translation>&amp;Verstärkung:</translation>
+        </message>
+        <message>
+            <source>Applied as %1: the gain moves in steps of 1.505 dB.</source>
+            <translation>Angewandt als %1: Die Verstärkung ändert sich in Stufen von 1,505 dB.</translation>
+        </message>
+        <message>
+            <source>Every frame would be clamped: choose a smaller gain.</source>
+            <translation>Jeder Frame würde begrenzt: Wählen Sie eine kleinere Verstärkung.</translation>
+        </message>
+        <message>
+            <source>%1 frames would be clamped.</source>
+            <translation>%1 Frames würden begrenzt.</translation>
+        </message>
+    </context>
+    <context>
         <name>CHelpWindow</name>
         <message>
             <source>Mirelta Help</source>
@@ -284,6 +315,85 @@ Ersetzen?</translation>
         <message>
             <source>length</source>
             <translation>Länge</translation>
+        </message>
+    </context>
+    <context>
+        <name>CLoudnessDlg</name>
+        <message>
+            <source>%1 steps (%2 dB)</source>
+            <translation>%1 Stufen (%2 dB)</translation>
+        </message>
+        <message>
+            <source>Measuring loudness...</source>
+            <translation>Lautheit wird gemessen...</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Abbrechen</translation>
+        </message>
+        <message>
+            <source>The loudness could not be measured: %1</source>
+            <translation>Die Lautheit konnte nicht gemessen werden: %1</translation>
+        </message>
+        <message>
+            <source>Loudness</source>
+            <translation>Lautheit</translation>
+        </message>
+        <message>
+            <source>Measured:</source>
+            <translation>Gemessen:</translation>
+        </message>
+        <message>
+            <source>Integrated loudness:</source>
+            <translation>Integrierte Lautheit:</translation>
+        </message>
+        <message>
+            <source>LUFS</source>
+            <translation>LUFS</translation>
+        </message>
+        <message>
+            <source>Loudness range:</source>
+            <translation>Lautheitsspanne:</translation>
+        </message>
+        <message>
+            <source>LU</source>
+            <translation>LU</translation>
+        </message>
+        <message>
+            <source>Sample peak:</source>
+            <translation>Abtastspitzenwert:</translation>
+        </message>
+        <message>
+            <source>dBFS</source>
+            <translation>dBFS</translation>
+        </message>
+        <message>
+            <source>True peak:</source>
+            <translation>Echter Spitzenwert:</translation>
+        </message>
+        <message>
+            <source>dBTP</source>
+            <translation>dBTP</translation>
+        </message>
+        <message>
+            <source>Digital silence: there is no loudness to measure.</source>
+            <translation>Digitale Stille: Es gibt keine Lautheit zu messen.</translation>
+        </message>
+        <message>
+            <source>%1 frames (%2 s) gave no sound and were left out.</source>
+            <translation>%1 Frames (%2 s) ergaben keinen Klang und wurden ausgelassen.</translation>
+        </message>
+        <message>
+            <source>Short-term loudness over time (-60 to 0 LUFS):</source>
+            <translation>Kurzzeitlautheit über die Zeit (-60 bis 0 LUFS):</translation>
+        </message>
+        <message>
+            <source>the whole file</source>
+            <translation>die ganze Datei</translation>
+        </message>
+        <message>
+            <source>frames %1 to %2</source>
+            <translation>Frames %1 bis %2</translation>
         </message>
     </context>
     <context>
@@ -412,6 +522,65 @@ Ersetzen?</translation>
 Please open the address in your web browser.</source>
             <translation>Es konnte kein Webbrowser gestartet werden, um %1 zu zeigen.
 Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
+        </message>
+    </context>
+    <context>
+        <name>CNormaliseDlg</name>
+        <message>
+            <source>Normalise</source>
+            <translation>Normalisieren</translation>
+        </message>
+        <message>
+            <source>-18 LUFS (ReplayGain reference)</source>
+            <translation>-18 LUFS (ReplayGain-Bezugswert)</translation>
+        </message>
+        <message>
+            <source>-16 LUFS (streaming)</source>
+            <translation>-16 LUFS (Streaming)</translation>
+        </message>
+        <message>
+            <source>-23 LUFS (broadcast, EBU R 128)</source>
+            <translation>-23 LUFS (Rundfunk, EBU R 128)</translation>
+        </message>
+        <message>
+            <source> dBTP</source>
+            <translation> dBTP</translation>
+        </message>
+        <message>
+            <source>Now:</source>
+            <translation>Jetzt:</translation>
+        </message>
+        <message>
+            <source>LUFS</source>
+            <translation>LUFS</translation>
+        </message>
+        <message>
+            <source>true peak</source>
+            <translation>echter Spitzenwert</translation>
+        </message>
+        <message>
+            <source>dBTP</source>
+            <translation>dBTP</translation>
+        </message>
+        <message>
+            <source>&amp;Target:</source>
+            <translation>&amp;Ziel:</translation>
+        </message>
+        <message>
+            <source>True-peak &amp;ceiling:</source>
+            <translation>&amp;Obergrenze des Spitzenwerts:</translation>
+        </message>
+        <message>
+            <source>Digital silence: there is no loudness to normalise.</source>
+            <translation>Digitale Stille: Es gibt keine Lautheit zu normalisieren.</translation>
+        </message>
+        <message>
+            <source>Gain: %1. Afterwards: %2, true peak %3.</source>
+            <translation>Verstärkung: %1. Danach: %2, echter Spitzenwert %3.</translation>
+        </message>
+        <message>
+            <source>The ceiling holds the gain below the target.</source>
+            <translation>Die Obergrenze hält die Verstärkung unter dem Ziel.</translation>
         </message>
     </context>
     <context>
@@ -706,6 +875,42 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
         <message>
             <source>fadelevel up</source>
             <translation>Pegel heben</translation>
+        </message>
+        <message>
+            <source>&amp;Measure loudness...</source>
+            <translation>Lautheit &amp;messen...</translation>
+        </message>
+        <message>
+            <source>Measure the loudness of the selection, or of the whole file (EBU R 128)</source>
+            <translation>Die Lautheit der Auswahl oder der ganzen Datei messen (EBU R 128)</translation>
+        </message>
+        <message>
+            <source>Measure loudness</source>
+            <translation>Lautheit messen</translation>
+        </message>
+        <message>
+            <source>&amp;Normalise...</source>
+            <translation>&amp;Normalisieren...</translation>
+        </message>
+        <message>
+            <source>Bring the selection, or the whole file, to a target loudness in gain steps</source>
+            <translation>Die Auswahl oder die ganze Datei in Verstärkungsstufen auf eine Ziellautheit bringen</translation>
+        </message>
+        <message>
+            <source>Normalise</source>
+            <translation>Normalisieren</translation>
+        </message>
+        <message>
+            <source>Change &amp;gain...</source>
+            <translation>&amp;Verstärkung ändern...</translation>
+        </message>
+        <message>
+            <source>Raise or lower the selection, or the whole file, in gain steps of 1.5 dB</source>
+            <translation>Die Auswahl oder die ganze Datei in Stufen von 1,5 dB anheben oder absenken</translation>
+        </message>
+        <message>
+            <source>Change gain</source>
+            <translation>Verstärkung ändern</translation>
         </message>
     </context>
     <context>

@@ -2,10 +2,13 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DocCommands.h"
 #include "ExportTracksDlg.h"
+#include "LoudnessDlg.h"
 #include "MainFrame.h"
 #include "MarkerCommands.h"
 #include "MireltaApp.h"
@@ -48,6 +51,19 @@ bool HasFramesAndRange(T t)
 bool FirstView(T t)
 {
     return t.view->IsFirstViewOfDocument();
+}
+
+// The selection, or the whole document when nothing is selected.
+LevelRange LevelTarget(T t)
+{
+    if (!t.view->HasSelectionRange())
+        return {0, t.doc->GetFrameCount() - 1};
+    return {std::min(t.view->GetSelStart(), t.view->GetSelEnd()), std::max(t.view->GetSelStart(), t.view->GetSelEnd())};
+}
+
+bool HasFramesAndStopped(T t)
+{
+    return t.doc->HasFrames() && t.doc->GetPlayRequestStatus() == 0;
 }
 
 bool HasChildren(T t)
@@ -315,6 +331,20 @@ std::vector<CommandRow> MakeTable()
         {fade, ID_FADE_UP, QT_TRANSLATE_NOOP("Fade", "&up"), QT_TRANSLATE_NOOP("Fade", "fadelevel up"),
          QT_TRANSLATE_NOOP("Fade", "fadelevel up"), "Shift+PgUp", BAR_FADE, V, [](T t) { t.view->OnFadeLevelUp(); },
          HasRange, nullptr},
+        {fade, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
+        {fade, ID_LEVEL_MEASURE, QT_TRANSLATE_NOOP("Fade", "&Measure loudness..."),
+         QT_TRANSLATE_NOOP("Fade", "Measure the loudness of the selection, or of the whole file (EBU R 128)"),
+         QT_TRANSLATE_NOOP("Fade", "Measure loudness"), nullptr, 0, V,
+         [](T t) { CLoudnessDlg::Run(*t.doc, LevelTarget(t), t.frame); }, HasFramesAndStopped, nullptr},
+        {fade, ID_LEVEL_NORMALISE, QT_TRANSLATE_NOOP("Fade", "&Normalise..."),
+         QT_TRANSLATE_NOOP("Fade", "Bring the selection, or the whole file, to a target loudness in gain steps"),
+         QT_TRANSLATE_NOOP("Fade", "Normalise"), nullptr, 0, V,
+         [](T t) { CNormaliseDlg::Run(*t.doc, LevelTarget(t), t.frame); }, HasFramesAndStopped, nullptr},
+        {fade, ID_LEVEL_GAIN, QT_TRANSLATE_NOOP("Fade", "Change &gain..."),
+         QT_TRANSLATE_NOOP("Fade", "Raise or lower the selection, or the whole file, in gain steps of 1.5 dB"),
+         QT_TRANSLATE_NOOP("Fade", "Change gain"), nullptr, 0, V,
+         [](T t) { CGainDlg::Run(*t.doc, LevelTarget(t), t.frame); }, [](T t) { return t.doc->HasFrames(); },
+         nullptr},
 
         // Window; the list of open windows follows these.
         {window, ID_WINDOW_NEW, QT_TRANSLATE_NOOP("Window", "&New Window"),

@@ -8,6 +8,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -598,6 +599,44 @@ TEST(LoudnessCli, LinesAndJson)
     ASSERT_EQ(std::sscanf(r.out.c_str(), "%d %lf %lf", &n, &integrated, &peak), 3) << r.out;
     EXPECT_EQ(n, 2);
     EXPECT_NEAR(integrated, FfmpegLoudness(a).integrated, 0.1);
+}
+
+TEST(LoudnessCli, InfoAndSilencesGiveJsonToo)
+{
+    // The JSON carries what the text lines say.
+    const std::string file = FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3");
+    const Shelled text = Cli("info " + Quote(file));
+    const Shelled json = Shell(std::string(MIRELTA_CLI) + " info --json " + Quote(file) +
+                               " | python3 -c 'import json,sys; d=json.load(sys.stdin); "
+                               "print(\"frames: %d\\nduration_ms: %d\\nsample_rate: %d\\ntags: %s\\ntitle: %s\" % "
+                               "(d[\"frames\"], d[\"duration_ms\"], d[\"sample_rate\"][\"min\"], "
+                               "\" \".join(d[\"tags\"]), d[\"title\"]))'");
+    ASSERT_EQ(json.status, 0) << json.out;
+    size_t start = 0;
+    for (size_t end; (end = json.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = json.out.substr(start, end - start + 1);
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << " not in\n" << text.out;
+    }
+    EXPECT_EQ(start, json.out.size());
+    EXPECT_GE(std::count(json.out.begin(), json.out.end(), '\n'), 5);
+
+    CTempDir dir;
+    const std::string wav = dir / "gap.wav", mp3 = dir / "gap.mp3";
+    Shell("sox -D -R -n -r 44100 -c 2 -b 16 " + Quote(dir / "t.wav") + " synth 1 sine 440 vol 0.3");
+    Shell("sox -D -R -n -r 44100 -c 2 -b 16 " + Quote(dir / "s.wav") + " trim 0 2");
+    Shell("sox -D " + Quote(dir / "t.wav") + " " + Quote(dir / "s.wav") + " " + Quote(dir / "t.wav") + " " + Quote(wav));
+    Shell("lame --quiet -b 128 " + Quote(wav) + " " + Quote(mp3));
+    const Shelled lines = Cli("silences " + Quote(mp3));
+    const Shelled silences = Shell(std::string(MIRELTA_CLI) + " silences --json " + Quote(mp3) +
+                                   " | python3 -c 'import json,sys; d=json.load(sys.stdin); "
+                                   "print(\"\\n\".join(\"%d\\t%d\\t%d\" % (s[\"first\"], s[\"last\"], "
+                                   "s[\"quietest\"]) for s in d[\"silences\"]))'");
+    ASSERT_EQ(silences.status, 0) << silences.out;
+    unsigned first = 0, last = 0, quietest = 0;
+    ASSERT_EQ(std::sscanf(silences.out.c_str(), "%u\t%u\t%u", &first, &last, &quietest), 3) << silences.out;
+    EXPECT_NE(lines.out.find("1\t" + std::to_string(first) + "\t" + std::to_string(last) + "\t"), std::string::npos)
+        << lines.out;
+    EXPECT_NE(lines.out.find("\t" + std::to_string(quietest) + "\n"), std::string::npos) << lines.out;
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QTimer>
+
+#include <functional>
 
 #include "AppRig.h"
 #include "CommandIds.h"
@@ -49,7 +52,8 @@ QStringList CutTexts(QWidget& dialog, int& checked)
 
 TEST(DialogTexts, EveryDialogShowsItsTextsWhole)
 {
-    const int commands[] = {ID_CONFIGURATION, ID_APP_ABOUT, ID_FILE_EXPORT_TRACKS, ID_MARKER_AT_SILENCES};
+    const int commands[] = {ID_CONFIGURATION, ID_APP_ABOUT,       ID_FILE_EXPORT_TRACKS, ID_MARKER_AT_SILENCES,
+                            ID_LEVEL_MEASURE, ID_LEVEL_NORMALISE, ID_LEVEL_GAIN};
     for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
                                   QLocale(QLocale::German, QLocale::Germany)}) {
         AppRig rig({QString::fromStdString(Fixture("mpeg1-l3-44100-joint-128k.mp3"))}, locale);
@@ -60,15 +64,23 @@ TEST(DialogTexts, EveryDialogShowsItsTextsWhole)
             SCOPED_TRACE(locale.name().toStdString() + ", command " + std::to_string(id));
             ASSERT_TRUE(rig.Commands().IsEnabled(id));
             bool seen = false;
-            QTimer::singleShot(0, [&] {
+            // Some commands measure before their dialog comes up, letting
+            // events run meanwhile: wait for a dialog that is not a progress
+            // dialog. The looks still pending end with `guard`.
+            QObject guard;
+            std::function<void()> look = [&] {
                 auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                ASSERT_NE(dialog, nullptr);
+                if (!dialog || qobject_cast<QProgressDialog*>(dialog)) {
+                    QTimer::singleShot(20, &guard, look);
+                    return;
+                }
                 seen = true;
                 const QStringList cut = CutTexts(*dialog, checked);
                 EXPECT_TRUE(cut.isEmpty()) << dialog->windowTitle().toStdString() << ": cut: "
                                            << cut.join(QStringLiteral(" | ")).toStdString();
                 dialog->reject();
-            });
+            };
+            QTimer::singleShot(0, &guard, look);
             EXPECT_TRUE(rig.Commands().Execute(id));
             EXPECT_TRUE(seen);
         }
