@@ -491,6 +491,46 @@ Ersetzen?</translation>
             <translation>Die Marker können nicht geschrieben werden:
 %1</translation>
         </message>
+        <message>
+            <source>no INDEX 01</source>
+            <translation>kein INDEX 01</translation>
+        </message>
+        <message>
+            <source>%1 s lies past the end (%2 s)</source>
+            <translation>%1 s liegt hinter dem Ende (%2 s)</translation>
+        </message>
+        <message>
+            <source>not start&lt;TAB&gt;end&lt;TAB&gt;name in seconds</source>
+            <translation>nicht Anfang&lt;TAB&gt;Ende&lt;TAB&gt;Name in Sekunden</translation>
+        </message>
+        <message>
+            <source>more than %1 markers</source>
+            <translation>mehr als %1 Marker</translation>
+        </message>
+        <message>
+            <source>not a cue sheet libcue can read</source>
+            <translation>kein Cue-Sheet, das libcue lesen kann</translation>
+        </message>
+        <message>
+            <source>the document has no frames</source>
+            <translation>das Dokument hat keine Frames</translation>
+        </message>
+        <message>
+            <source>%1: too large for a marker file</source>
+            <translation>%1: zu groß für eine Markerdatei</translation>
+        </message>
+        <message>
+            <source>track %1: %2</source>
+            <translation>Titel %1: %2</translation>
+        </message>
+        <message>
+            <source>line %1: %2</source>
+            <translation>Zeile %1: %2</translation>
+        </message>
+        <message>
+            <source>its FILE "%1" is not this file</source>
+            <translation>sein FILE "%1" ist nicht diese Datei</translation>
+        </message>
     </context>
     <context>
         <name>CMarkerListBar</name>

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "MainFrame.h"
@@ -16,6 +17,51 @@ namespace {
 
 // A long list of left-out entries is cut here; the count is given in full.
 constexpr size_t kListedDrops = 15;
+
+// The reasons the marker-file reader gives, in English as the command line
+// prints them, and the same in the user's language: "%1"... stand for the
+// pattern's captures. A reason of another form is shown as it is.
+struct ReasonForm {
+    const char* pattern;
+    const char* text;
+    bool placed;  // "%2" is a reason of its own
+};
+constexpr ReasonForm kReasonForms[] = {
+    {R"re(^its FILE "(.*)" is not this file$)re", QT_TRANSLATE_NOOP("CMarkerCommands", "its FILE \"%1\" is not this file"),
+     false},
+    {R"(^no INDEX 01$)", QT_TRANSLATE_NOOP("CMarkerCommands", "no INDEX 01"), false},
+    {R"(^([0-9.]+) s lies past the end \(([0-9.]+) s\)$)",
+     QT_TRANSLATE_NOOP("CMarkerCommands", "%1 s lies past the end (%2 s)"), false},
+    {R"(^not start<TAB>end<TAB>name in seconds$)",
+     QT_TRANSLATE_NOOP("CMarkerCommands", "not start<TAB>end<TAB>name in seconds"), false},
+    {R"(^more than ([0-9]+) markers$)", QT_TRANSLATE_NOOP("CMarkerCommands", "more than %1 markers"), false},
+    {R"(^not a cue sheet libcue can read$)", QT_TRANSLATE_NOOP("CMarkerCommands", "not a cue sheet libcue can read"),
+     false},
+    {R"(^the document has no frames$)", QT_TRANSLATE_NOOP("CMarkerCommands", "the document has no frames"), false},
+    {R"(^(.*): too large for a marker file$)", QT_TRANSLATE_NOOP("CMarkerCommands", "%1: too large for a marker file"),
+     false},
+    {R"(^track ([0-9]+): (.*)$)", QT_TRANSLATE_NOOP("CMarkerCommands", "track %1: %2"), true},
+    {R"(^line ([0-9]+): (.*)$)", QT_TRANSLATE_NOOP("CMarkerCommands", "line %1: %2"), true},
+};
+
+// An entry's place ("track 3: ", "line 7: ") and its reason are put into
+// the user's language each on its own.
+QString LocalReason(const QString& english)
+{
+    for (const ReasonForm& form : kReasonForms) {
+        const QRegularExpressionMatch match = QRegularExpression(QString::fromLatin1(form.pattern)).match(english);
+        if (!match.hasMatch())
+            continue;
+        const QString text = QCoreApplication::translate("CMarkerCommands", form.text);
+        switch (match.lastCapturedIndex()) {
+        case 0: return text;
+        case 1: return text.arg(match.captured(1));
+        default:
+            return text.arg(match.captured(1), form.placed ? LocalReason(match.captured(2)) : match.captured(2));
+        }
+    }
+    return english;
+}
 
 QString CueFilter()
 {
@@ -55,7 +101,7 @@ void CMarkerCommands::Import(CMireltaApp& app, CMireltaDoc& doc)
     doc.UpdateAllViews();
     if (!result.ok) {
         const QString text = QCoreApplication::translate("CMarkerCommands", "Cannot read markers from %1:\n%2");
-        app.Services().ShowMessage(text.arg(path, QString::fromStdString(result.error)), MessageIcon::Warning,
+        app.Services().ShowMessage(text.arg(path, LocalReason(QString::fromStdString(result.error))), MessageIcon::Warning,
                                    MessageButtons::Ok);
         return;
     }
@@ -63,7 +109,7 @@ void CMarkerCommands::Import(CMireltaApp& app, CMireltaDoc& doc)
         return;
     QStringList lines;
     for (size_t i = 0; i < result.dropped.size() && i < kListedDrops; ++i)
-        lines << QString::fromStdString(result.dropped[i]);
+        lines << LocalReason(QString::fromStdString(result.dropped[i]));
     if (result.dropped.size() > kListedDrops)
         lines << QStringLiteral("...");
     const QString text =

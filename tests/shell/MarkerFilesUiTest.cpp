@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -146,6 +147,25 @@ TEST(MarkerFilesUi, ImportACueSheetAndHearWhatWasLeftOut)
     EXPECT_TRUE(rig.messages[0].contains("track 3")) << rig.messages[0].toStdString();
     EXPECT_TRUE(rig.messages[0].startsWith("2 markers were added from sheet.cue; 1 entries were left out"))
         << rig.messages[0].toStdString();
+}
+
+// In German the reasons are German too, the place and the values kept.
+TEST(MarkerFilesUi, ReasonsForLeftOutEntriesInTheUsersLanguage)
+{
+    CTempDir dir;
+    std::filesystem::copy_file(Fixture(kJoint), dir / kJoint);
+    AppRig rig({QString::fromStdString(dir / kJoint)}, QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(rig.started);
+    std::ofstream(dir / "sheet.cue") << "FILE \"" << kJoint << "\" MP3\n"
+                                     << "  TRACK 01 AUDIO\n    INDEX 01 00:00:10\n"
+                                     << "  TRACK 02 AUDIO\n    INDEX 01 01:00:00\n";
+    WhenDialogOpens([&](QFileDialog& dialog) { TypeNameAndAccept(dialog, QStringLiteral("sheet.cue")); });
+    ChooseFromMenu(rig, "&Marker", ID_MARKER_IMPORT);
+    ASSERT_EQ(rig.messages.size(), 1);
+    static const QRegularExpression form(
+        "^1 Marker wurden aus sheet.cue hinzugef\u00fcgt; 1 Eintr\u00e4ge wurden ausgelassen:\n"
+        "Titel 2: 60\\.000000 s liegt hinter dem Ende \\([0-9.]+ s\\)$");
+    EXPECT_TRUE(form.match(rig.messages[0]).hasMatch()) << rig.messages[0].toStdString();
 }
 
 TEST(MarkerFilesUi, ExportChoosesTheLabelFileKindFromTheFilter)
