@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -609,8 +611,8 @@ int Save(const char* command, Session& session, const OutputOptions& output)
             return code;
     }
     if (output.verbose)
-        std::fprintf(piped ? stderr : stdout, "%s: %u frames written, %u stepped up, %u silenced\n", shown.c_str(),
-                     report.frames, report.stepped, report.silenced);
+        std::fprintf(piped ? stderr : stdout, "%s: %u frames written, %u stepped up, %u silenced, %u block-copied\n",
+                     shown.c_str(), report.frames, report.stepped, report.silenced, report.copied);
     std::string error;
     const size_t slash = output.path.find_last_of('/');
     if (!output.markersTo.empty() &&
@@ -623,6 +625,24 @@ int Save(const char* command, Session& session, const OutputOptions& output)
         return FinishOutput(kExitSilent);
     }
     return FinishOutput(kExitOk);
+}
+
+// A lone --keep needs the frames up to its range's end, no more: the load
+// stops a little behind both ends (two frames, a second), so that each end
+// resolves to the frame a full load gives. The tags behind the frames are
+// read from the file's end as always.
+void ReadUpToRangeEnd(CMireltaDoc& doc, const PositionRange& range)
+{
+    constexpr uint64_t kFramesBehind = 2;
+    constexpr uint64_t kMsBehind = 1000;
+    uint64_t frames = 0, ms = 0;
+    for (const Position& end : {range.first, range.last}) {
+        if (end.kind == Position::Kind::Frame)
+            frames = std::max(frames, end.value + kFramesBehind);
+        else
+            ms = std::max(ms, end.value + kMsBehind);
+    }
+    doc.SetScanEnd(static_cast<uint32_t>(std::min<uint64_t>(frames, UINT32_MAX)), ms);
 }
 
 // The options, and the output they name, checked before any work is done.
@@ -645,6 +665,8 @@ int RunEdit(const CliArguments& arguments)
     Session session;
     const std::string& path = arguments.operands[0];
     std::string error;
+    if (operations.size() == 1 && operations[0].kind == OpKind::Keep)
+        ReadUpToRangeEnd(session.doc, operations[0].range);
     const LoadResult loaded = LoadDocument(session.doc, session.services, path, error);
     if (loaded != LoadResult::Ok)
         return ReportLoadFailure(loaded, path, error);
@@ -692,8 +714,9 @@ constexpr const char* kOutputHelp =
     "  --force     replace an existing OUT, and save a document with markers\n"
     "              as a plain stream, dropping them\n"
     "  -v          after saving, print the frames written, those stepped up to\n"
-    "              the next bit rate to fit their data, and those silenced\n"
-    "              because their data was not in the source\n"
+    "              the next bit rate to fit their data, those silenced\n"
+    "              because their data was not in the source, and those\n"
+    "              copied as they stand in the source, in blocks\n"
     "  --chapters  write the markers as ID3v2 chapters (CHAP frames and a table of\n"
     "              contents): the cue-in points when there are any, else every\n"
     "              marker. Done anyway when FILE had chapters; the tag's other\n"

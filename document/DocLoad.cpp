@@ -103,7 +103,9 @@ void CMireltaDoc::DropMarkersPastEnd()
     const uint32_t count = m_frames.Count();
     const auto past = std::remove_if(m_markers.begin(), m_markers.end(),
                                      [count](const MarkerRecord& m) { return m.position >= count; });
-    m_droppedMarkers = static_cast<uint32_t>(m_markers.end() - past);
+    // Behind the front part of a file read alone they name frames not read,
+    // not frames the file lacks.
+    m_droppedMarkers = ScanStoppedEarly() ? 0 : static_cast<uint32_t>(m_markers.end() - past);
     m_markers.erase(past, m_markers.end());
     if (m_droppedMarkers > 0)
         Warn(IDS_MARKS_PAST_END);

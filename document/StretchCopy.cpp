@@ -126,7 +126,8 @@ uint32_t CStretchCopier::Copy(uint32_t k, uint32_t index, MpegParser* p, CInputF
         return 0;
     const uint8_t* tail = m_tail.data() + (back - open);
 
-    CVerbatimWalk walk(m_repacker.SlotEnd(), m_repacker.DataEnd(), p->reservoirFill);
+    CVerbatimWalk walk(m_repacker.SlotEnd(), m_repacker.DataEnd(), m_repacker.HeldFrom(), p->reservoirFill,
+                       m_repacker.Converging());
     m_held.clear();
     m_released = false;
     m_blockStart = start / 8;
@@ -152,10 +153,10 @@ uint32_t CStretchCopier::Copy(uint32_t k, uint32_t index, MpegParser* p, CInputF
         if (!GlanceFrame(frame, m_blockStart + m_blockBytes - pos, g) || !GlanceMatchesRecord(g, *m_table, record) ||
             g.level != m_table->GetLevel(record) || IsHeaderFrame(frame, g.bytes, g.header, g.dataBytes))
             break;
-        const uint64_t slotEnd = walk.SlotEnd(), dataEnd = walk.DataEnd();
+        const uint64_t slotEnd = walk.SlotEnd(), dataEnd = walk.DataEnd(), heldFrom = walk.HeldFrom();
         if (!walk.Take(g))
             break;
-        m_held.push_back({{g.header, g.bytes, g.level}, pos, slotEnd, dataEnd, walk.SlotEnd()});
+        m_held.push_back({{g.header, g.bytes, g.level}, pos, slotEnd, dataEnd, heldFrom, walk.SlotEnd()});
         pos += g.bytes;
     }
     ok = ok && Flush(walk.FinalEnd(), safeFrom, tail, written);
@@ -165,9 +166,9 @@ uint32_t CStretchCopier::Copy(uint32_t k, uint32_t index, MpegParser* p, CInputF
     // The repacker takes up at the first frame held back, the parser a
     // pre-roll in front of it.
     if (m_held.empty())
-        m_repacker.Resume(walk.SlotEnd(), walk.DataEnd());
+        m_repacker.Resume(walk.SlotEnd(), walk.DataEnd(), walk.HeldFrom());
     else
-        m_repacker.Resume(m_held.front().slotEnd, m_held.front().dataEnd);
+        m_repacker.Resume(m_held.front().slotEnd, m_held.front().dataEnd, m_held.front().heldFrom);
     Reseek(p, &reader, PreRollStart(*m_table, m_run->firstSource + k + written));
     return written;
 }

@@ -51,6 +51,7 @@ private:
         uint64_t offset;    // in the source
         uint64_t slotEnd;   // the output's slot and data ends in front of the frame
         uint64_t dataEnd;
+        uint64_t heldFrom;  // CRepacker::HeldFrom there
         uint64_t finalAt;   // the output's slot end behind it
     };
 

@@ -368,6 +368,14 @@ void CMpegStream::ReportParsedFrame()
         Deliver(f);
     else if (!m_pipe->Commit())
         m_walkStopped = true;
+    if (++m_walkedFrames >= m_endFrames && m_runningTime > m_endMs)
+        m_walkStopped = m_stoppedEarly = true;
+}
+
+void CMpegStream::SetScanEnd(uint32_t frames, uint64_t timeMs)
+{
+    m_endFrames = frames;
+    m_endMs = static_cast<double>(timeMs);
 }
 
 void CMpegStream::Deliver(const ScannedFrame& f)

@@ -44,6 +44,14 @@ public:
     // scan, once per successful Open: a second view of the document, or a
     // document that was never opened, reports nothing.
     void Scan();
+    // A reader that needs the front of a file only: the walk of a plain
+    // stream stops once it has reported at least `frames` frames lasting
+    // more than `timeMs` in all. Set before Scan; a frame index is read
+    // whole.
+    void SetScanEnd(uint32_t frames, uint64_t timeMs);
+    // The walk stopped at the end set: the frames are a front part of the
+    // file's (a full open reports every frame).
+    bool ScanStoppedEarly() const { return m_stoppedEarly; }
     void Close();
     uint64_t GetFileSizeBits() const { return m_fileSizeBits; }
 
@@ -97,7 +105,11 @@ private:
     // While the file is walked on a thread of its own: the walker's side of
     // the frames handed over; the walker alone uses the parser then.
     CScanPipe* m_pipe = nullptr;
-    bool m_walkStopped = false;          // the reporter took no more frames
+    bool m_walkStopped = false;          // the reporter took no more frames, or the end set was reached
+    uint32_t m_endFrames = UINT32_MAX;   // SetScanEnd
+    double m_endMs = 0.0;
+    uint32_t m_walkedFrames = 0;         // frames the walk reported
+    bool m_stoppedEarly = false;
     double m_runningTime = 0.0;
     bool m_framesStarted = false;
     CRiffFile m_riff;

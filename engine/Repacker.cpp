@@ -25,7 +25,48 @@ uint32_t TagNameReach(const FrameHeader& h, uint32_t headBytes, uint32_t slot)
     return std::min(end > headBytes ? end - headBytes : 0, slot);
 }
 
+bool g_converging = true;
+
+// main_data_begin of a frame written silent: it reads nothing, but a
+// decoder keeps of the bytes before the next frame only what this frame's
+// main_data_begin and slot reach (libmpg123 does), so it reaches back to the
+// end of the data before it, as far as the field allows.
+uint64_t OpenBehind(uint64_t slotEnd, uint64_t dataEnd, const FrameHeader& h)
+{
+    return std::min<uint64_t>(slotEnd - dataEnd, MaxMainDataBegin(h));
+}
+
 } // namespace
+
+void SetConvergingLayout(bool on)
+{
+    g_converging = on;
+}
+
+bool ConvergingLayout()
+{
+    return g_converging;
+}
+
+CRepacker::CRepacker(Sink sink) : m_sink(std::move(sink)), m_converging(g_converging)
+{
+}
+
+// The earliest byte the frame's data may start at, or its place in the
+// source counted back from its slot where the output's data ends at or
+// before that place.
+uint64_t CRepacker::DataStart(const RepackInput& in, uint64_t slotStart, uint32_t maxBegin) const
+{
+    if (in.keepSlot)
+        return slotStart;
+    // Not before what the decoder still holds: behind a frame without data
+    // that may be less than the data end.
+    const uint64_t earliest = std::max({m_dataEnd, m_heldFrom, slotStart > maxBegin ? slotStart - maxBegin : 0});
+    const uint16_t begin = in.side.main_data_begin;
+    if (!m_converging || !in.data || begin > slotStart || begin > maxBegin)
+        return earliest;
+    return std::max(earliest, slotStart - begin);
+}
 
 bool CRepacker::AddFrame(const RepackInput& in)
 {
@@ -39,8 +80,7 @@ bool CRepacker::AddFrame(const RepackInput& in)
     uint32_t slot = h.frame_bits / 8u - headBytes;
     const uint64_t slotStart = m_slotEnd;
     uint32_t dataBytes = in.dataBytes;
-    const uint64_t earliest = slotStart > MaxMainDataBegin(h) ? slotStart - MaxMainDataBegin(h) : 0;
-    const uint64_t start = in.keepSlot ? slotStart : std::max(m_dataEnd, earliest);
+    const uint64_t start = DataStart(in, slotStart, MaxMainDataBegin(h));
 
     bool silenced = dataBytes > 0 && !in.data;
     bool stepped = false;
@@ -64,10 +104,15 @@ bool CRepacker::AddFrame(const RepackInput& in)
         ++m_silenced;
     }
     m_stepped += stepped;
-    // A frame without data reads nothing; its main_data_begin only has to
-    // point at bytes the output holds.
-    side.main_data_begin = dataBytes ? static_cast<uint16_t>(slotStart - start)
-                                     : static_cast<uint16_t>(std::min<uint64_t>(side.main_data_begin, slotStart));
+    // A frame without data keeps its own, which points at bytes the output
+    // holds.
+    if (dataBytes)
+        side.main_data_begin = static_cast<uint16_t>(slotStart - start);
+    else if (silenced)
+        side.main_data_begin = static_cast<uint16_t>(OpenBehind(slotStart, m_dataEnd, h));
+    else
+        side.main_data_begin = static_cast<uint16_t>(std::min<uint64_t>(side.main_data_begin, slotStart));
+    m_heldFrom = slotStart - side.main_data_begin;
     const bool regained = !silenced && in.level >= 0 &&
                           ApplyFrameLevel(h, side, static_cast<uint16_t>(std::clamp(in.level, 0, 255)));
 
@@ -98,18 +143,21 @@ bool CRepacker::Release(const uint8_t* tail)
     return Emit(true);
 }
 
-void CRepacker::Resume(uint64_t slotEnd, uint64_t dataEnd)
+void CRepacker::Resume(uint64_t slotEnd, uint64_t dataEnd, uint64_t heldFrom)
 {
     m_pending.clear();
     m_slotEnd = slotEnd;
     m_dataEnd = dataEnd;
+    m_heldFrom = heldFrom;
     // Later frames write from the data end on and read their own slots only.
     m_mainBase = m_keepFrom = dataEnd;
     m_main.assign(static_cast<size_t>(slotEnd - dataEnd), 0);
 }
 
-CVerbatimWalk::CVerbatimWalk(uint64_t slotEnd, uint64_t dataEnd, uint32_t reservoirFill)
-    : m_slotEnd(slotEnd), m_dataEnd(dataEnd), m_written(dataEnd), m_fill(reservoirFill)
+CVerbatimWalk::CVerbatimWalk(uint64_t slotEnd, uint64_t dataEnd, uint64_t heldFrom, uint32_t reservoirFill,
+                             bool converging)
+    : m_slotEnd(slotEnd), m_dataEnd(dataEnd), m_heldFrom(heldFrom), m_written(dataEnd), m_fill(reservoirFill),
+      m_converging(converging)
 {
 }
 
@@ -121,10 +169,14 @@ bool CVerbatimWalk::Take(const FrameGlance& f)
     const uint32_t fill = std::min(m_fill + slot, kReservoirBytes);
     uint64_t dataEnd = m_dataEnd, written = m_written;
     if (f.dataBytes) {
-        // Starts right at the data end (main_data_begin has at most
-        // MaxMainDataBegin bits), is not stepped up and is found whole.
-        if (f.mainDataBegin != m_slotEnd - m_dataEnd || f.dataBytes > f.mainDataBegin + slot ||
-            f.mainDataBegin + slot > fill)
+        // Starts where it did in the source (main_data_begin has at most
+        // MaxMainDataBegin bits), is not stepped up and is found whole. A gap
+        // in front of it holds what followed the data before it there.
+        const uint64_t open = m_slotEnd - m_dataEnd;
+        const bool placed = (m_converging ? f.mainDataBegin <= open && m_slotEnd - f.mainDataBegin <= m_written
+                                          : f.mainDataBegin == open) &&
+                            m_slotEnd - f.mainDataBegin >= m_heldFrom;
+        if (!placed || f.dataBytes > f.mainDataBegin + slot || f.mainDataBegin + slot > fill)
             return false;
         dataEnd = m_dataEnd + f.dataBytes;
         written = m_slotEnd + slot;
@@ -134,6 +186,7 @@ bool CVerbatimWalk::Take(const FrameGlance& f)
     // A slot handed on for its distance alone must be written whole.
     if (m_slotEnd + slot > written + kLargestMainDataBegin)
         return false;
+    m_heldFrom = m_slotEnd - f.mainDataBegin;
     m_slotEnd += slot;
     m_dataEnd = dataEnd;
     m_written = written;

@@ -2,7 +2,13 @@
 // its neighbours came from. The output's main-data stream is filled front to
 // back: each frame's data starts at the earliest byte it may, which is the
 // end of the previous frame's data but not more than main_data_begin allows
-// before its own slot. A frame is handed on only once no later frame can
+// before its own slot. Where the frame's data can stand where it stood in
+// the source instead (counted back from the frame's header, the output's
+// data so far ends at or before that place), it is put there, the bytes in
+// between left as they are: from that frame on, while frames follow as in
+// the source, the output's layout is the source's, and the writer copies
+// such stretches as blocks (CVerbatimWalk). Both layouts decode alike.
+// A frame is handed on only once no later frame can
 // write into its slot. A frame whose data does not fit is written one bit
 // rate step higher; only when no step fits, or when its data is not in the
 // source at all, does it become a silent frame. No frame is ever cut short.
@@ -50,7 +56,7 @@ public:
     // The sink returns false when it could not write; the repacker then
     // stops handing frames on.
     using Sink = std::function<bool(const RepackedFrame&)>;
-    explicit CRepacker(Sink sink) : m_sink(std::move(sink)) {}
+    explicit CRepacker(Sink sink);
 
     bool AddFrame(const RepackInput& in);
     // Hands on every frame still held back.
@@ -64,13 +70,18 @@ public:
     // bytes): what the frames that follow put there, when the caller writes
     // them as they stand in the source (see CVerbatimWalk).
     bool Release(const uint8_t* tail);
+    // Where the bytes a decoder holds in front of the next frame begin: the
+    // last frame's main_data_begin before its slot. No data starts earlier.
+    uint64_t HeldFrom() const { return m_heldFrom; }
     // Takes up behind frames the caller wrote itself, as AddFrame would
-    // have laid them out: nothing is held back, and the output's slots and
-    // data end at `slotEnd` and `dataEnd`.
-    void Resume(uint64_t slotEnd, uint64_t dataEnd);
+    // have laid them out: nothing is held back, the output's slots and data
+    // end at `slotEnd` and `dataEnd`, and what a decoder holds begins at
+    // `heldFrom`.
+    void Resume(uint64_t slotEnd, uint64_t dataEnd, uint64_t heldFrom);
 
     uint32_t SteppedFrames() const { return m_stepped; }
     uint32_t SilencedFrames() const { return m_silenced; }
+    bool Converging() const { return m_converging; }
 
 private:
     // Header, CRC and the largest side information (32 bytes).
@@ -89,6 +100,7 @@ private:
     };
 
     bool Emit(bool all);
+    uint64_t DataStart(const RepackInput& in, uint64_t slotStart, uint32_t maxBegin) const;
     static void WriteHead(Pending& f, const RepackInput& in, const SideInfo& side, bool whole, bool regained);
     void Trim();
     uint8_t* MainAt(uint64_t position) { return m_main.data() + (position - m_mainBase); }
@@ -100,11 +112,18 @@ private:
     uint64_t m_mainBase = 0;
     uint64_t m_slotEnd = 0;       // where the next frame's slot begins
     uint64_t m_dataEnd = 0;       // end of the last frame's data
+    uint64_t m_heldFrom = 0;      // HeldFrom
     std::vector<uint8_t> m_out;
     uint32_t m_stepped = 0;
     uint32_t m_silenced = 0;
     bool m_failed = false;
+    bool m_converging;  // data goes back to its place in the source where it can
 };
+
+// Off: every frame's data at the earliest place (tests compare both ways).
+// Taken by repackers made afterwards.
+void SetConvergingLayout(bool on);
+bool ConvergingLayout();
 
 // What CRepacker::AddFrame reads of a frame, taken straight from its bytes.
 struct FrameGlance {
@@ -117,9 +136,11 @@ struct FrameGlance {
 };
 
 // Follows the repacker's layout over frames that it would write exactly as
-// they stand in the source: each frame's data starts where the output's data
-// ended, as in the source, and no frame is handed on with a byte of its slot
-// that no frame's data (with what followed it in the source) has written.
+// they stand in the source: each frame's data starts where it started in the
+// source, right at the end of the output's data or (converging) behind it,
+// over bytes that what followed the frames' data in the source wrote, and no
+// frame is handed on with a byte of its slot that no frame's data (with what
+// followed it in the source) has written.
 // Such frames need not pass through the repacker: a caller copies them, then
 // lets the repacker take up again with Resume(SlotEnd(), DataEnd()) at the
 // first frame that is still open to data of later frames.
@@ -127,12 +148,14 @@ class CVerbatimWalk {
 public:
     // `reservoirFill`: the main-data bytes the parser holds from the run
     // (MpegParser::reservoirFill), which limits how far back data is found.
-    CVerbatimWalk(uint64_t slotEnd, uint64_t dataEnd, uint32_t reservoirFill);
+    // `converging`: the repacker's (CRepacker::Converging).
+    CVerbatimWalk(uint64_t slotEnd, uint64_t dataEnd, uint64_t heldFrom, uint32_t reservoirFill, bool converging);
     // False when the repacker would lay out `f` (not a header frame, its
     // level kept) otherwise; nothing changes then. Else its slot is added.
     bool Take(const FrameGlance& f);
     uint64_t SlotEnd() const { return m_slotEnd; }
     uint64_t DataEnd() const { return m_dataEnd; }
+    uint64_t HeldFrom() const { return m_heldFrom; }
     // Frames whose slot ends here or before are handed on by the repacker:
     // no later frame writes into them.
     uint64_t FinalEnd() const;
@@ -140,6 +163,8 @@ public:
 private:
     uint64_t m_slotEnd;
     uint64_t m_dataEnd;
+    uint64_t m_heldFrom;
     uint64_t m_written;  // where what the frames' data wrote ends
     uint32_t m_fill;
+    bool m_converging;
 };

@@ -1022,6 +1022,49 @@ TEST(Cli, TimesNameTheFramePlayingThen)
     }
 }
 
+// A lone --keep reads the frames up to its range's end and the tags at the
+// file's end only; the file it writes is the one a full load writes (an
+// operation more, which leaves the frames alone, makes the load a full one).
+// Files of 4 MiB and more are walked on a thread of their own.
+TEST(Cli, KeepReadingTheFrontWritesWhatAFullLoadWrites)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string tagged = FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3");
+    const std::string vbr = FixturePath("mpeg1-l3-44100-joint-vbr.mp3");
+    const std::string longer = dir.File("longer.mp3");
+    {
+        const std::vector<uint8_t> one = ReadBytes(tagged);
+        std::ofstream out(longer, std::ios::binary);
+        for (int k = 0; k < 300; ++k)   // 5 MB, a tag pair between each copy
+            out.write(reinterpret_cast<const char*>(one.data()), static_cast<std::streamsize>(one.size()));
+    }
+    struct KeepCase {
+        std::string file;
+        std::string range;
+    };
+    const KeepCase cases[] = {
+        {kClean, "3-20"},         {kClean, "0-40"},        {kClean, "0.2s-0.6s"}, {kClean, "5-0.5s"},
+        {tagged, "10-30"},        {vbr, "0.1s-0.4s"},      {longer, "1000-5000"}, {longer, "0:30-1:40"},
+        {longer, "0:00-0:00.5"},  {kClean, "3-41"},        {kClean, "0.5s-9s"},   {longer, "2000-1000"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const KeepCase& c = cases[i];
+        SCOPED_TRACE(c.file + " --keep " + c.range);
+        const std::string front = dir.File("front-" + std::to_string(i) + ".mp3");
+        const std::string whole = dir.File("whole-" + std::to_string(i) + ".mp3");
+        const RunResult a = RunCli({"edit", c.file, "--keep", c.range, "-o", front, "-v"});
+        const RunResult b = RunCli({"edit", c.file, "--keep", c.range, "--curve", "1", "-o", whole, "-v"});
+        ASSERT_TRUE(a.started && b.started);
+        EXPECT_EQ(a.exitCode, b.exitCode);
+        EXPECT_EQ(a.err, b.err);
+        if (a.exitCode != 0)
+            continue;
+        EXPECT_EQ(a.out.substr(a.out.find(':')), b.out.substr(b.out.find(':')));
+        EXPECT_TRUE(ReadBytes(front) == ReadBytes(whole)) << "differs from the file a full load writes";
+    }
+}
+
 // Undoing edits gives back the document as it was: the same file is
 // written, and with no edit left, one that decodes as the source does.
 TEST(Cli, UndoTakesBackErasingAndPasting)
@@ -2057,7 +2100,7 @@ TEST(Cli, EditRefusalsAndErrors)
     // --force replaces; -v tells what was written.
     const RunResult forced = RunCli({"edit", kClean, "--erase", "0-0", "-o", existing, "--force", "-v"});
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
-    EXPECT_EQ(forced.out, existing + ": 40 frames written, 0 stepped up, 0 silenced\n");
+    EXPECT_EQ(forced.out, existing + ": 40 frames written, 0 stepped up, 0 silenced, 23 block-copied\n");
     EXPECT_EQ(forced.err, "");
     // The erased frame was the file's header frame: the stream gets a new
     // one in front of the 40 frames of sound.
@@ -2108,7 +2151,7 @@ TEST(Cli, StandardOutputGetsTheFinishedFile)
     // -v reports on stderr, leaving stdout to the stream: 31 frames, and a
     // new header frame in front.
     const RunResult verbose = RunCli({"edit", kClean, "--erase", "0-9", "-v", "-o", "-"});
-    EXPECT_EQ(verbose.err, "standard output: 31 frames written, 0 stepped up, 0 silenced\n");
+    EXPECT_EQ(verbose.err, "standard output: 31 frames written, 0 stepped up, 0 silenced, 23 block-copied\n");
     const std::string streamed = dir.File("streamed.mp3");
     { std::ofstream(streamed, std::ios::binary) << verbose.out; }
     ExpectFrames(streamed, 31 + 1);

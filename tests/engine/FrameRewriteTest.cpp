@@ -144,8 +144,31 @@ RepackInput Input(std::vector<uint8_t>& frame, const FrameHeader& h, uint16_t md
     return RepackInput{frame.data(), h, side, 32 + 256, data, dataBytes, 0, false, -1, tag};
 }
 
+// Main data as a decoder finds it: frame i's bytes start main_data_begin
+// bytes before its slot in the stream of slots (headers and side
+// information of 36 bytes left out).
+std::vector<uint8_t> SlotStream(const std::vector<uint8_t>& stream, const std::vector<WalkedFrame>& walked,
+                                std::vector<size_t>& slotStart)
+{
+    std::vector<uint8_t> slots;
+    for (const WalkedFrame& f : walked) {
+        slotStart.push_back(slots.size());
+        const size_t at = f.position / 8 + 36;
+        slots.insert(slots.end(), stream.begin() + static_cast<long>(at),
+                     stream.begin() + static_cast<long>(f.position / 8 + f.header.frame_bits / 8));
+    }
+    return slots;
+}
+
+// Repackers made in the scope lay every frame's data at the earliest place.
+struct EarliestLayout {
+    EarliestLayout() { SetConvergingLayout(false); }
+    ~EarliestLayout() { SetConvergingLayout(true); }
+};
+
 TEST(Repacker, PlacesDataEarlyStepsUpAndSilencesOnlyWhatIsMissing)
 {
+    const EarliestLayout earliest;
     const FrameHeader h = Mpeg1Stereo();  // 417-byte frames, 381-byte slots
     std::vector<uint8_t> frame(417, 0);
     std::vector<uint8_t> data(1400);
@@ -182,16 +205,8 @@ TEST(Repacker, PlacesDataEarlyStepsUpAndSilencesOnlyWhatIsMissing)
     EXPECT_TRUE(out.frames[2].stepped);
     EXPECT_TRUE(out.frames[3].silenced);
     EXPECT_EQ(walked[3].side.gr[0][0].part2_3_length, 0);
-    // Main data as a decoder finds it: frame i's bytes start main_data_begin
-    // bytes before its slot in the stream of slots.
-    std::vector<uint8_t> slots;
     std::vector<size_t> slotStart;
-    for (const WalkedFrame& f : walked) {
-        slotStart.push_back(slots.size());
-        const size_t at = f.position / 8 + 36;
-        slots.insert(slots.end(), stream.begin() + static_cast<long>(at),
-                     stream.begin() + static_cast<long>(f.position / 8 + f.header.frame_bits / 8));
-    }
+    const std::vector<uint8_t> slots = SlotStream(stream, walked, slotStart);
     const size_t offsets[3] = {0, 100, 300}, lengths[3] = {100, 200, 900};
     for (size_t i = 0; i < 3; ++i) {
         const size_t start = slotStart[i] - walked[i].side.main_data_begin;
@@ -208,6 +223,7 @@ TEST(Repacker, PlacesDataEarlyStepsUpAndSilencesOnlyWhatIsMissing)
 // one moves behind the tag's place.
 TEST(Repacker, DataNeverSpellsATagInTheFirstFrame)
 {
+    const EarliestLayout earliest;
     const FrameHeader h = Mpeg1Stereo();
     std::vector<uint8_t> frame(417, 0);
     for (const char* name : {"Xing", "Info", "VBRI"}) {
@@ -235,6 +251,64 @@ TEST(Repacker, DataNeverSpellsATagInTheFirstFrame)
         const uint32_t mdb = walked[1].side.main_data_begin;
         EXPECT_EQ(mdb, 381u - 4u);
         EXPECT_TRUE(std::equal(data.begin(), data.end(), stream.begin() + 417 - mdb));
+    }
+}
+
+// Data goes back where it stood in the source wherever the output's data so
+// far ends at or before that place; elsewhere at the earliest place. A frame
+// without data reaches back to the end of the data before it, so that a
+// decoder keeps every byte the next frame may read.
+TEST(Repacker, ConvergingLayoutTakesTheSourcesPlaceWhereItCan)
+{
+    const FrameHeader h = Mpeg1Stereo();  // 381-byte slots; slot k starts at 381 k
+    struct Step {
+        uint16_t sourceBegin;
+        uint32_t dataBytes;
+        uint16_t writtenBegin;
+    };
+    const Step steps[] = {
+        {0, 100, 0},      // data 0..100
+        {0, 200, 0},      // its own place (381), not the earliest (100)
+        {100, 150, 100},  // 662, behind the data end 581
+        {300, 350, 300},  // 843
+        {400, 50, 331},   // 1124 lies before the data end 1193: the earliest place
+        {7, 0, 7},        // no data: a decoder holds from 1898 on
+        {20, 60, 20},     // 2266
+        {0, 0, 0},        // no data, and nothing held: 2667
+        {400, 40, 381},   // 2648 lies before what is held (2667 on): there
+    };
+    std::vector<uint8_t> frame(417, 0);
+    std::vector<uint8_t> data(1200);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7 + 3);
+    Collected out;
+    CRepacker repacker([&](const RepackedFrame& f) {
+        out.bytes.emplace_back(f.bytes, f.bytes + f.length);
+        return true;
+    });
+    uint32_t offset = 0;
+    for (uint32_t k = 0; k < std::size(steps); ++k) {
+        ASSERT_TRUE(repacker.AddFrame(Input(frame, h, steps[k].sourceBegin, data.data() + offset, steps[k].dataBytes, k)));
+        offset += steps[k].dataBytes;
+    }
+    ASSERT_TRUE(repacker.Finish());
+    EXPECT_EQ(repacker.SteppedFrames() + repacker.SilencedFrames(), 0u);
+    std::vector<uint8_t> stream;
+    for (const auto& b : out.bytes)
+        stream.insert(stream.end(), b.begin(), b.end());
+    const auto walked = Walk(stream);
+    ASSERT_EQ(walked.size(), std::size(steps));
+    std::vector<size_t> slotStart;
+    const std::vector<uint8_t> slots = SlotStream(stream, walked, slotStart);
+    offset = 0;
+    for (size_t k = 0; k < walked.size(); ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        EXPECT_EQ(walked[k].header.bitrate_index, h.bitrate_index);
+        EXPECT_EQ(walked[k].side.main_data_begin, steps[k].writtenBegin);
+        const size_t start = slotStart[k] - walked[k].side.main_data_begin;
+        const auto from = data.begin() + static_cast<long>(offset);
+        EXPECT_TRUE(std::equal(from, from + steps[k].dataBytes, slots.begin() + static_cast<long>(start)));
+        offset += steps[k].dataBytes;
     }
 }
 

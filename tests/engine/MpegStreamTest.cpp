@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -171,6 +172,55 @@ TEST(MpegStream, FileCutShortDuringTheScanEndsItCutShort)
         EXPECT_LE(cut.frames.back().info.position, static_cast<uint64_t>(cutTo) * 8);
         for (size_t i = 0; i < cut.frames.size(); ++i)
             ASSERT_EQ(cut.frames[i].info.position, whole.frames[i].info.position) << i;
+    }
+    SetScanBesideFrom(kScanBesideFromBytes);
+}
+
+// A scan with an end set stops a little behind it, both ways a file is
+// walked: the front of the frames a full scan reports, no frame lost at the
+// walker's hand-over, and ScanStoppedEarly says so. An end past the file
+// scans it whole.
+TEST(MpegStream, ScanEndStopsTheWalkBehindIt)
+{
+    std::vector<uint8_t> bytes;
+    const std::vector<uint8_t> stream = ReadBytes(FixturePath("mpeg1-l3-44100-joint-128k.mp3"));
+    while (bytes.size() < (6u << 20))
+        bytes.insert(bytes.end(), stream.begin(), stream.end());
+    CTempFile file("front.mp3", bytes);
+    struct End {
+        uint32_t frames;
+        uint64_t ms;
+        bool early;
+    };
+    const End ends[] = {{1, 0, true}, {700, 0, true}, {0, 60000, true}, {9000, 100000, true},
+                        {UINT32_MAX, 0, false}, {0, 24 * 3600 * 1000, false}};
+    for (const uint64_t besideFrom : {uint64_t{0}, UINT64_MAX}) {
+        SCOPED_TRACE(besideFrom == 0 ? "beside" : "on the scanning thread");
+        SetScanBesideFrom(besideFrom);
+        CRecordingStream whole;
+        OpenAndScan(whole, file.Path());
+        EXPECT_FALSE(whole.ScanStoppedEarly());
+        for (const End& end : ends) {
+            SCOPED_TRACE(std::to_string(end.frames) + " frames, " + std::to_string(end.ms) + " ms");
+            CRecordingStream front;
+            front.SetScanEnd(end.frames, end.ms);
+            OpenAndScan(front, file.Path());
+            EXPECT_EQ(front.ScanStoppedEarly(), end.early);
+            EXPECT_FALSE(front.ScanCutShort());
+            if (!end.early) {
+                EXPECT_EQ(front.frames.size(), whole.frames.size());
+                continue;
+            }
+            // The first frame that reaches both ends is the last.
+            ASSERT_GE(front.frames.size(), std::max<size_t>(end.frames, 1));
+            ASSERT_LT(front.frames.size(), whole.frames.size());
+            const auto lastTime = [&](size_t count) { return whole.frames[count - 1].info.timeMs; };
+            EXPECT_GT(lastTime(front.frames.size()) + 1, end.ms);
+            EXPECT_TRUE(front.frames.size() == std::max<size_t>(end.frames, 1) ||
+                        lastTime(front.frames.size() - 1) <= end.ms);
+            for (size_t i = 0; i < front.frames.size(); ++i)
+                ASSERT_EQ(front.frames[i].info.position, whole.frames[i].info.position) << i;
+        }
     }
     SetScanBesideFrom(kScanBesideFromBytes);
 }

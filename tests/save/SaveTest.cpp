@@ -24,6 +24,7 @@
 #include "DecodeUtil.h"
 #include "DocTestUtil.h"
 #include "Mp3valUtil.h"
+#include "Repacker.h"
 #include "StretchCopy.h"
 #include "TempDir.h"
 #include "TestUtil.h"
@@ -1527,6 +1528,53 @@ TEST(Save, CopiedStretchesAreTheRepackersBytes)
         }
     }
     RecordProperty("copied", std::to_string(copiedFrames));
+}
+
+// Data put back where it stood in the source, where the output's data so far
+// leaves room for it, against every frame's data at the earliest place: the
+// same samples, both clean for mp3val, and after the cuts the layout meets
+// the source's again, so that the stretches behind them are copied.
+TEST(SaveLayout, ConvergingDecodesAsTheEarliest)
+{
+    uint64_t converging = 0, earliest = 0, frames = 0, stepped[2] = {};
+    for (const std::string& path : CopySources()) {
+        for (const CopyEdit& e : kCopyEdits) {
+            SCOPED_TRACE(fs::path(path).filename().string() + ", " + e.what);
+            CTempDir dir;
+            Session session;
+            auto doc = session.Open(path);
+            auto other = session.Open(path);
+            ASSERT_TRUE(doc && other);
+            e.edit(session, *doc, *other);
+            WriteReport on, off;
+            const std::string onPath = dir / "converging.mp3", offPath = dir / "earliest.mp3";
+            const auto onBytes = SaveBytes(*doc, onPath, OutputKind::RawBitstream, true, on);
+            SetConvergingLayout(false);
+            const auto offBytes = SaveBytes(*doc, offPath, OutputKind::RawBitstream, true, off);
+            SetConvergingLayout(true);
+            EXPECT_EQ(on.frames, off.frames);
+            EXPECT_EQ(on.silenced, off.silenced);
+            const DecodedAudio a = DecodeMpegBytes(onBytes), b = DecodeMpegBytes(offBytes);
+            EXPECT_EQ(a.errors, 0);
+            EXPECT_EQ(b.errors, 0);
+            ASSERT_EQ(a.frames.size(), b.frames.size());
+            for (size_t k = 0; k < a.frames.size(); ++k)
+                ASSERT_TRUE(a.frames[k].samples == b.frames[k].samples) << "decoded frame " << k;
+            if (HaveMp3val()) {
+                EXPECT_EQ(Mp3valStreamErrors(onPath), std::vector<std::string>{});
+            }
+            converging += on.copied;
+            earliest += off.copied;
+            frames += on.frames;
+            stepped[0] += on.stepped;
+            stepped[1] += off.stepped;
+        }
+    }
+    std::printf("%llu frames; copied: %llu converging, %llu earliest; stepped up: %llu converging, %llu earliest\n",
+                static_cast<unsigned long long>(frames), static_cast<unsigned long long>(converging),
+                static_cast<unsigned long long>(earliest), static_cast<unsigned long long>(stepped[0]),
+                static_cast<unsigned long long>(stepped[1]));
+    EXPECT_GT(converging, earliest);
 }
 
 // A frame whose bit rate or level no longer is the recorded one, in the
