@@ -36,6 +36,9 @@ bool CMireltaDoc::OnOpenDocument(const std::string& path)
     m_loadedChapters = ReadChapters(m_tags.id3v2, &m_chaptersLeftOut);
     m_sourceChapters.clear();
     m_writeChapters = !m_loadedChapters.empty() || m_chaptersLeftOut > 0;
+    // Chapters may name any time of the file: one that has them is read whole.
+    if (m_writeChapters)
+        SetScanEnd(UINT32_MAX, 0);
     const uint64_t sizeBits = GetFileSizeBits();
     m_progressScaled = sizeBits >= kProgressLimit;
     const auto high = static_cast<int32_t>(m_progressScaled ? sizeBits / 65536 : sizeBits);
