@@ -477,3 +477,14 @@ int FinishOutput(int code)
     }
     return code;
 }
+
+std::string Counted(uint64_t count, const char* noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string SilencedText(uint64_t silenced, uint64_t frames)
+{
+    return std::to_string(silenced) + " of " + Counted(frames, "frame") + (silenced == 1 ? " was" : " were") +
+           " written silent: their data was not in the source";
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -62,6 +63,14 @@ int RunCommand(const CliCommand& command, int argc, char** argv);
 // Prints "mirelta-cli COMMAND: MESSAGE" and a pointer to the command's help;
 // returns kExitUsage.
 int UsageError(const char* command, const std::string& message);
+
+// "1 marker", "2 markers": the count and the noun, in the plural when it
+// is not one (nouns whose plural adds an "s").
+std::string Counted(uint64_t count, const char* noun);
+
+// "1 of 192 frames was written silent: ...", the warning after a save
+// that wrote frames whose data the source lacks.
+std::string SilencedText(uint64_t silenced, uint64_t frames);
 
 // Flushes stdout; a failed write turns success into kExitFailure.
 int FinishOutput(int code);

@@ -508,6 +508,48 @@ int CheckOutput(const char* command, const OutputOptions& output)
     return kExitOk;
 }
 
+// The folder a new file at `path` would be made in.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// --markers-to follows -o's rules, checked before anything is saved: never
+// a file read here nor the output, no replacing without --force, only a
+// regular file replaced, in a folder that is there.
+int CheckMarkersTarget(const char* command, const OutputOptions& output, const std::vector<std::string>& inputs)
+{
+    const std::string& path = output.markersTo;
+    if (path.empty())
+        return kExitOk;
+    const std::string what = "--markers-to " + path;
+    for (const std::string& input : inputs)
+        if (NamesSameFile(path, input))
+            return Fail(command, what + ": that is " + input + ", a file read here; give another name");
+    if (NamesSameFile(path, output.path))
+        return Fail(command, what + ": that is the output file; give another name");
+    if (const std::string why = CTemporaryFiles::UnreplaceableTarget(path); !why.empty())
+        return Fail(command, what + ": " + why);
+    if (!output.force && Exists(path))
+        return Fail(command, AlreadyExists(path));
+    struct stat info {};
+    const std::string folder = FolderOf(path);
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return Fail(command, what + ": " + folder + ": " + std::strerror(errno ? errno : ENOTDIR));
+    return kExitOk;
+}
+
+// The files an edit reads: FILE, and those of --paste and --markers-from.
+std::vector<std::string> InputFiles(const std::string& source, const std::vector<Operation>& operations)
+{
+    std::vector<std::string> inputs{source};
+    for (const Operation& op : operations)
+        if (op.kind == OpKind::Paste || op.kind == OpKind::MarkersFrom)
+            inputs.push_back(op.file);
+    return inputs;
+}
+
 // Removes a staging file and its registration.
 void DropStagingFile(const std::string& path)
 {
@@ -579,9 +621,17 @@ int Save(const char* command, Session& session, const OutputOptions& output)
     if (output.chapters)
         doc.SetWriteChapters(true);
     if (!output.riff && doc.MarkersLostInPlainStream() && !output.force)
-        return Fail(command, "not saved: the document has " + std::to_string(doc.GetMarkerCount()) +
-                                 " markers, which a plain stream cannot hold; --riff or --chapters keeps them, "
+        return Fail(command, "not saved: the document has " + Counted(doc.GetMarkerCount(), "marker") +
+                                 ", which a plain stream cannot hold; --riff or --chapters keeps them, "
                                  "--force drops them");
+    // The marker file is made before the audio is saved, so that one that
+    // cannot be made stops the run before anything is written.
+    std::string markerText, error;
+    const size_t slash = output.path.find_last_of('/');
+    if (!output.markersTo.empty() &&
+        !MarkerFileText(doc, output.markersTo, output.path.substr(slash == std::string::npos ? 0 : slash + 1),
+                        markerText, error))
+        return Fail(command, "--markers-to " + output.markersTo + ": " + error + "; nothing was saved");
     // Standard output gets the file once it is complete, so that what a
     // reader sees is what a named file would hold.
     const bool piped = ToStandardOutput(output);
@@ -603,8 +653,12 @@ int Save(const char* command, Session& session, const OutputOptions& output)
             DropStagingFile(target);
         if (report.targetExists)
             return Fail(command, AlreadyExists(output.path));
+        // A full or unwritable staging folder is named: it is not where the
+        // user asked the file to go.
         return Fail(command, "cannot save " + shown + ": " +
-                                 (report.error.empty() ? std::string("nothing was written") : report.error));
+                                 (report.error.empty() ? std::string("nothing was written") : report.error) +
+                                 (piped ? " (while writing it first to " + target + "; TMPDIR names another folder)"
+                                        : std::string()));
     }
     if (piped) {
         if (const int code = SendToStandardOutput(command, target))
@@ -613,15 +667,13 @@ int Save(const char* command, Session& session, const OutputOptions& output)
     if (output.verbose)
         std::fprintf(piped ? stderr : stdout, "%s: %u frames written, %u stepped up, %u silenced, %u block-copied\n",
                      shown.c_str(), report.frames, report.stepped, report.silenced, report.copied);
-    std::string error;
-    const size_t slash = output.path.find_last_of('/');
-    if (!output.markersTo.empty() &&
-        !ExportMarkers(doc, output.markersTo, output.path.substr(slash == std::string::npos ? 0 : slash + 1), error))
-        return Fail(command, "--markers-to: " + error);
+    if (!output.markersTo.empty() && !CTemporaryFiles::WriteWhole(output.markersTo, markerText, output.force, error))
+        return Fail(command, "--markers-to " + output.markersTo + ": " +
+                                 (error == "already exists" ? AlreadyExists(output.markersTo) : error) + " (" +
+                                 shown + " was saved)");
     if (report.silenced > 0) {
-        std::fprintf(stderr, "%s %s: warning: %s: %u of %u frames were written silent: their data was not in the "
-                             "source\n",
-                     kProgramName, command, shown.c_str(), report.silenced, report.frames);
+        std::fprintf(stderr, "%s %s: warning: %s: %s\n", kProgramName, command, shown.c_str(),
+                     SilencedText(report.silenced, report.frames).c_str());
         return FinishOutput(kExitSilent);
     }
     return FinishOutput(kExitOk);
@@ -651,7 +703,11 @@ int ParseAndCheck(const char* command, const CliArguments& arguments, std::vecto
 {
     if (const int code = ParseOptions(command, arguments, operations, output))
         return code;
-    return CheckOutput(command, output);
+    if (const int code = CheckOutput(command, output))
+        return code;
+    std::vector<std::string> inputs = InputFiles(arguments.operands[0], operations);
+    inputs.insert(inputs.end(), arguments.operands.begin() + 1, arguments.operands.end());
+    return CheckMarkersTarget(command, output, inputs);
 }
 
 int RunEdit(const CliArguments& arguments)
@@ -676,6 +732,28 @@ int RunEdit(const CliArguments& arguments)
     return Save(command, session, output);
 }
 
+// "44100 Hz MPEG-1": the format of a document's first frame.
+std::string StreamFormat(const CMireltaDoc& doc)
+{
+    constexpr const char* kVersionNames[] = {"MPEG-2", "MPEG-1", "MPEG-2.5"};
+    const uint16_t version = doc.GetEntry(0).Table()->GetVersionCode();
+    return std::to_string(doc.GetFrameSampleRate(0)) + " Hz " +
+           (version < std::size(kVersionNames) ? kVersionNames[version] : "MPEG");
+}
+
+// A stream whose sample rate changes midway plays at the wrong speed or
+// not at all in many players, and checkers flag it: join refuses unless
+// told to go on.
+int CheckJoinable(const char* command, const CMireltaDoc& first, const CMireltaDoc& next, bool force)
+{
+    const std::string a = StreamFormat(first), b = StreamFormat(next);
+    if (a == b || force)
+        return kExitOk;
+    return Fail(command, next.GetPathName() + " is " + b + " and " + first.GetPathName() + " is " + a +
+                             ": a stream that changes its sample rate midway plays wrongly in most players; "
+                             "nothing was saved; --force joins them anyway");
+}
+
 int RunJoin(const CliArguments& arguments)
 {
     const char* command = "join";
@@ -696,6 +774,8 @@ int RunJoin(const CliArguments& arguments)
         const LoadResult result = LoadDocument(source, session.services, next, error);
         if (result != LoadResult::Ok)
             return ReportLoadFailure(result, next, error);
+        if (const int code = CheckJoinable(command, session.doc, source, output.force))
+            return code;
         if (const int code = PasteThroughClipboard(command, session, source, 0, source.GetFrameCount() - 1,
                                                    session.doc.GetFrameCount()))
             return code;
@@ -711,8 +791,9 @@ constexpr const char* kOutputHelp =
     "              file to standard output once it is complete\n"
     "  --riff      write a RIFF WAVE file with a frame index and the markers;\n"
     "              without it, a plain MPEG audio stream\n"
-    "  --force     replace an existing OUT, and save a document with markers\n"
-    "              as a plain stream, dropping them\n"
+    "  --force     replace an existing OUT (and the --markers-to FILE), save a\n"
+    "              document with markers as a plain stream, dropping them,\n"
+    "              and join files of different sample rates\n"
     "  -v          after saving, print the frames written, those stepped up to\n"
     "              the next bit rate to fit their data, those silenced\n"
     "              because their data was not in the source, and those\n"
@@ -725,7 +806,10 @@ constexpr const char* kOutputHelp =
     "  --markers-to FILE\n"
     "              after saving, write the markers to FILE: a cue sheet for\n"
     "              OUT when FILE ends in .cue (one track per chapter marker),\n"
-    "              otherwise a label file (start, end and name in seconds)\n"
+    "              otherwise a label file (start, end and name in seconds).\n"
+    "              FILE is written as OUT is, and checked before anything is\n"
+    "              saved: never a file read or OUT itself, replaced only with\n"
+    "              --force and only when it is a regular file\n"
     "\n"
     "Frames whose data the source lacks (a damaged frame index, damaged bytes)\n"
     "are written silent; the save then ends with a warning and exit status 3.\n";
@@ -784,7 +868,9 @@ constexpr const char* kEditDetails =
 constexpr const char* kJoinDetails =
     "Loads the first FILE as the editor does, pastes every other FILE at its\n"
     "end in the order given, and saves the result as OUT. Markers come from\n"
-    "the first FILE only.\n";
+    "the first FILE only. A FILE of another sample rate (or MPEG version) than\n"
+    "the first is refused unless --force is given: many players cannot play a\n"
+    "stream whose rate changes.\n";
 
 } // namespace
 

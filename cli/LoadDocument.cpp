@@ -10,7 +10,6 @@
 
 #include "Commands.h"
 #include "FrameHeader.h"
-#include "Strings.h"
 
 namespace {
 
@@ -68,14 +67,29 @@ void WarnAboutLoad(const CMireltaDoc& doc, const std::string& path)
                        " of its records name no frame of the file; frames they name that the file lacks are "
                        "written silent");
     if (doc.MarksCut())
-        Warn(path, "it holds more than " + std::to_string(kMaxMarkers) + " markers; only the first " +
+        Warn(path, "it holds more than " + Counted(kMaxMarkers, "marker") + "; only the first " +
                        std::to_string(kMaxMarkers) + " were read");
     if (doc.GetDroppedMarkers() > 0)
-        Warn(path, std::to_string(doc.GetDroppedMarkers()) +
-                       " markers beyond the last frame were dropped");
+        Warn(path, Counted(doc.GetDroppedMarkers(), "marker") + " beyond the last frame " +
+                       (doc.GetDroppedMarkers() == 1 ? "was" : "were") + " dropped");
     if (const uint32_t n = doc.GetChaptersLeftOut(); n > 0)
         Warn(path, std::to_string(n) + (n == 1 ? " chapter was" : " chapters were") +
                        " left out: it cannot be read (encrypted or damaged) or begins after the audio");
+}
+
+// Why a file that was read has no frames the commands can use.
+std::string BadFormatReason(const CMireltaDoc& doc)
+{
+    if (doc.HasFrames() || doc.GetLayer2Frames() > 0)
+        return "its frames are MPEG audio Layer " + std::string(doc.GetLayer() == LAYER_I ? "I" : "II") +
+               "; only Layer III is read";
+    if (doc.GetIndexFaults() > 0)
+        return "its frame index is damaged: " + std::to_string(doc.GetIndexFaults()) +
+               " of its records name no frame of the file";
+    if (doc.GetForm() == StreamForm::RiffWave)
+        return "a RIFF WAVE file without an index of MPEG audio Layer III frames";
+    // Either no frame header at all, or a few among other bytes.
+    return "not an MPEG audio file: no stream of frames was found in it";
 }
 
 } // namespace
@@ -88,25 +102,30 @@ LoadResult LoadDocument(CMireltaDoc& doc, CConsoleServices& services, const std:
     // it does not take) has a bad format too; the document would say
     // "can't open", so its words are held back here.
     CHeldMessages held(services);
-    if (!doc.OnOpenDocument(path))
+    if (!doc.OnOpenDocument(path)) {
+        error = BadFormatReason(doc);
         return LoadResult::BadFormat;
+    }
     doc.Scan();
     if (doc.ScanCutShort()) {
         error = path + ": the file ended before its size while it was read (it has changed or cannot be read)";
         return LoadResult::CannotOpen;
     }
-    WarnAboutLoad(doc, path);
     // The document keeps frames of any layer it can frame; the writer, and
-    // so every command here, handles Layer III only.
-    if (!doc.HasFrames() || doc.GetLayer() != LAYER_III)
+    // so every command here, handles Layer III only. What is wrong with a
+    // file that is refused is its reason, not a warning beside it.
+    if (!doc.HasFrames() || doc.GetLayer() != LAYER_III) {
+        error = BadFormatReason(doc);
         return LoadResult::BadFormat;
+    }
+    WarnAboutLoad(doc, path);
     return LoadResult::Ok;
 }
 
 int ReportLoadFailure(LoadResult result, const std::string& path, const std::string& error)
 {
     if (result == LoadResult::BadFormat)
-        std::fprintf(stderr, "%s\n", FormatString(EnglishString(IDS_BAD_FORMAT), path).c_str());
+        std::fprintf(stderr, "%s: %s has a bad format: %s\n", kProgramName, path.c_str(), error.c_str());
     else
         std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
     return kExitFailure;

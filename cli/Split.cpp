@@ -39,6 +39,8 @@ constexpr CliOption kSilencesOptions[] = {
     {"--min-silence", "DURATION"},
     {"--json", nullptr},
 };
+// More tracks than this need --force.
+constexpr size_t kMaxTracksUnforced = 10000;
 
 enum class SplitAt { Markers, Silence, Every, Parts };
 
@@ -282,11 +284,63 @@ bool MakeRegions(const char* command, const CMireltaDoc& doc, const SplitOptions
                                                                : static_cast<float>(doc.GetEntry(f).Level()) * 1.5f;
         });
     }
+    // A region of the header frame alone (a marker at 0:00) holds no audio.
+    if (doc.StartsWithHeaderFrame())
+        std::erase_if(regions, [](const TrackRegion& r) { return r.last == 0; });
     if (regions.empty()) {
         Fail(command, "no track is left: the recording is all silence");
         return false;
     }
     return true;
+}
+
+// Splits no person asks for on purpose: more parts than audio frames, or
+// tens of thousands of tracks from a length given in the wrong unit.
+bool CheckTrackCount(const char* command, const CMireltaDoc& doc, const SplitOptions& o, size_t tracks)
+{
+    if (o.force)
+        return true;
+    const uint32_t audioFrames = doc.GetFrameCount() - (doc.StartsWithHeaderFrame() ? 1 : 0);
+    if (o.at == SplitAt::Parts && o.parts > audioFrames) {
+        Fail(command, "--parts " + std::to_string(o.parts) + ": " + doc.GetPathName() + " has only " +
+                          Counted(audioFrames, "audio frame") + "; --force makes one track of each");
+        return false;
+    }
+    if (tracks > kMaxTracksUnforced) {
+        Fail(command, "this would make " + std::to_string(tracks) + " tracks, more than " +
+                          std::to_string(kMaxTracksUnforced) + "; --force writes them");
+        return false;
+    }
+    return true;
+}
+
+// Names and places planning can see would fail, every one of them.
+bool CheckPlan(const char* command, const std::vector<TrackPlan>& plans)
+{
+    const std::vector<std::string> problems = UnwritableTracks(plans);
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "%s %s: %s\n", kProgramName, command, problem.c_str());
+    if (!problems.empty())
+        Fail(command, "nothing was written: " + Counted(problems.size(), "track") + " cannot be written there");
+    return problems.empty();
+}
+
+// Frames whose data the source lacks were written silent: said, and exit
+// status 3, as for an edit.
+int ReportSilenced(const char* command, const SplitReport& report)
+{
+    uint64_t silenced = 0, frames = 0;
+    uint32_t tracks = 0;
+    for (const WriteReport& t : report.tracks) {
+        silenced += t.silenced;
+        frames += t.frames;
+        tracks += t.silenced > 0 ? 1 : 0;
+    }
+    if (silenced == 0)
+        return kExitOk;
+    std::fprintf(stderr, "%s %s: warning: %s (in %s)\n", kProgramName, command, SilencedText(silenced, frames).c_str(),
+                 Counted(tracks, "track").c_str());
+    return kExitSilent;
 }
 
 void PrintPlan(const CMireltaDoc& doc, const std::vector<TrackPlan>& plans)
@@ -315,8 +369,12 @@ int RunSplit(const CliArguments& arguments)
         return kExitFailure;
     std::vector<TrackPlan> plans;
     std::string error;
+    if (!CheckTrackCount(command, doc, o, regions.size()))
+        return kExitFailure;
     if (!PlanTracks(doc, regions, o.folder, o.nameTemplate, plans, error))
         return UsageError(command, error);
+    if (!CheckPlan(command, plans))
+        return kExitFailure;
     if (o.dryRun) {
         PrintPlan(doc, plans);
         return FinishOutput(kExitOk);
@@ -328,6 +386,8 @@ int RunSplit(const CliArguments& arguments)
         if (!existing.empty())
             return Fail(command, "nothing was written; --force replaces existing files");
     }
+    for (TrackPlan& p : plans)
+        p.replace = o.force;
     std::error_code ec;
     std::filesystem::create_directories(o.folder, ec);
     if (ec)
@@ -339,10 +399,16 @@ int RunSplit(const CliArguments& arguments)
     });
     bar.Finish();
     if (!report.ok)
-        return Fail(command, "cannot write " + report.error + " (" + std::to_string(report.written) +
-                                 " tracks were written before it)");
+        return Fail(command, "cannot write " +
+                                 (!report.tracks.empty() && report.tracks.back().targetExists
+                                      ? plans[report.written].path + ": it was made while the split ran; --force "
+                                                                     "replaces it"
+                                      : report.error) +
+                                 " (" + Counted(report.written, "track") + " written before it)");
     PrintPlan(doc, plans);
-    return FinishOutput(kExitOk);
+    if (const int code = FinishOutput(kExitOk))
+        return code;
+    return ReportSilenced(command, report);
 }
 
 constexpr const char* kSilencesHelp =
@@ -375,7 +441,9 @@ constexpr const char* kSplitHelp =
     "                        %f FILE's name without extension, %% a percent\n"
     "                        sign; default \"%n %t\"\n"
     "  --dry-run             print the tracks and write nothing\n"
-    "  --force               replace tracks that exist already\n";
+    "  --force               replace tracks that exist already, and write\n"
+    "                        more than 10000 tracks or more --parts than FILE\n"
+    "                        has audio frames\n";
 
 constexpr const char* kSplitDetails =
     "Loads FILE as the editor does and writes its tracks as plain MPEG audio\n"
@@ -388,10 +456,17 @@ constexpr const char* kSplitDetails =
     "the next cue-out; plain markers cut the file into consecutive tracks (with\n"
     "cue-ins, only inside their tracks). Without markers FILE is one track.\n"
     "\n"
-    "Before writing, existing tracks are looked for: any one of them stops\n"
-    "the split unless --force is given. The tracks are listed when written\n"
-    "(with --dry-run instead of writing), one tab-separated line each: track\n"
-    "number, first and last frame, start time, length, file.\n";
+    "A stretch without an audio frame (a marker at 0:00 in front of the first\n"
+    "audio frame) is not a track.\n"
+    "\n"
+    "Before writing, and with --dry-run too, every track's name and place are\n"
+    "checked (a name over 255 bytes, a folder at a track's path stop the split\n"
+    "before anything is written), and existing tracks are looked for: any one\n"
+    "of them stops the split unless --force is given; a track that appears\n"
+    "while the split runs is not replaced either. The tracks are listed when\n"
+    "written (with --dry-run instead of writing), one tab-separated line each:\n"
+    "track number, first and last frame, start time, length, file. Frames whose\n"
+    "data the source lacks are written silent, with a warning and exit status 3.\n";
 
 constexpr const char* kSilencesDetails =
     "Loads FILE as the editor does, decodes the frames where a silence can be\n"

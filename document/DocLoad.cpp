@@ -73,13 +73,15 @@ void CMireltaDoc::OnScanEnd()
         ReleaseFrames();
         m_markers.clear();
         Warn(IDS_CUT_SHORT);
-    } else if (HasFrames()) {
+    } else if (HasFrames() && !NotMpegAudio()) {
         m_frames.Get(0).cutFlag = 1;
         m_frames.Get(0).Table()->SetPath(m_docPath);
         m_frames.Get(m_frames.LastIndex()).cutFlag = 1;
         DropMarkersPastEnd();
         m_services.AddToRecentFiles(m_docPath);
     } else {
+        // Headers found by chance in bytes of another kind are no frames.
+        ReleaseFrames();
         m_markers.clear();
         m_services.MessageBox(FormatString(EnglishString(IDS_BAD_FORMAT), m_docPath), MessageIcon::None,
                               MessageButtons::Ok);

@@ -1,6 +1,9 @@
 #include "MarkerFiles.h"
 
+#include <fcntl.h>
 #include <libcue.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,10 +11,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "MireltaDoc.h"
+#include "TemporaryFiles.h"
 
 namespace {
 
@@ -65,21 +68,46 @@ std::string AsUtf8(const char* text)
     return out;
 }
 
+// Only a regular file is read, and no more of it than a marker file may
+// hold: a device or a FIFO could give bytes without end, or none ever. The
+// open does not wait for a FIFO's writer.
 bool ReadWhole(const std::string& path, std::string& text, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
         error = path + ": " + std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    if (text.size() > kMaxMarkerFileBytes) {
+    if (!S_ISREG(info.st_mode))
+        error = path + ": " + (S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    else if (static_cast<uint64_t>(info.st_size) > kMaxMarkerFileBytes)
+        error = path + ": too large for a marker file (more than " + std::to_string(kMaxMarkerFileBytes >> 20) +
+                " MB)";
+    // One byte more than the file has, so that its end is seen; more room
+    // is made when it grows while it is read, up to one byte over the limit.
+    text.resize(error.empty() ? static_cast<size_t>(info.st_size) + 1 : 0);
+    size_t got = 0;
+    while (error.empty() && got <= kMaxMarkerFileBytes) {
+        if (got == text.size())
+            text.resize(std::min(2 * text.size(), kMaxMarkerFileBytes + 1));
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = path + ": " + std::strerror(errno);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    // A file that grew while it was read.
+    if (error.empty() && got > kMaxMarkerFileBytes)
         error = path + ": too large for a marker file";
-        return false;
-    }
-    return true;
+    text.resize(error.empty() ? got : 0);
+    return error.empty();
 }
 
 std::string Seconds(double seconds)
@@ -280,23 +308,23 @@ MarkerImport ImportMarkers(CMireltaDoc& doc, const std::string& path)
     return result;
 }
 
+bool MarkerFileText(const CMireltaDoc& doc, const std::string& path, const std::string& audioName,
+                    std::string& text, std::string& error)
+{
+    if (MarkerFileKindOf(path) == MarkerFileKind::CueSheet)
+        return CueSheet(doc, audioName, text, error);
+    text = Labels(doc);
+    return true;
+}
+
 bool ExportMarkers(const CMireltaDoc& doc, const std::string& path, const std::string& audioName,
-                   std::string& error)
+                   std::string& error, bool replace)
 {
     std::string text;
-    if (MarkerFileKindOf(path) == MarkerFileKind::CueSheet) {
-        if (!CueSheet(doc, audioName, text, error))
-            return false;
-    } else {
-        text = Labels(doc);
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        error = path + ": " + std::strerror(errno ? errno : EIO);
+    if (!MarkerFileText(doc, path, audioName, text, error))
         return false;
-    }
-    return true;
+    if (CTemporaryFiles::WriteWhole(path, text, replace, error))
+        return true;
+    error = path + ": " + error;
+    return false;
 }

@@ -26,9 +26,16 @@ struct MarkerImport {
 // Reads `path` and adds its entries to the document's markers.
 MarkerImport ImportMarkers(CMireltaDoc& doc, const std::string& path);
 
-// Writes the document's markers to `path`. A cue sheet names `audioName` in
-// its FILE line (the saved file it describes) and holds the chapter markers
-// (cue-in points, else all); a label file holds every marker, a cue-in point
-// and the next cue-out point as one region. False with `error` on failure.
+// The text of the file at `path` holding the document's markers. A cue
+// sheet names `audioName` in its FILE line (the saved file it describes)
+// and holds the chapter markers (cue-in points, else all); a label file
+// holds every marker, a cue-in point and the next cue-out point as one
+// region. False with `error` when they do not fit the kind of file.
+bool MarkerFileText(const CMireltaDoc& doc, const std::string& path, const std::string& audioName,
+                    std::string& text, std::string& error);
+
+// Writes that text to `path` under a temporary name, then renames it; an
+// existing `path` stays unless `replace`, and only a regular file is ever
+// replaced. False with `error` on failure.
 bool ExportMarkers(const CMireltaDoc& doc, const std::string& path, const std::string& audioName,
-                   std::string& error);
+                   std::string& error, bool replace = true);

@@ -114,6 +114,8 @@ public:
     // frames' samples and sample rates; a leading VBR header frame takes no
     // time), and the end of the last one (one entry more than frames).
     std::vector<double> GetFrameStartTimes() const;
+    // Frame 0 is the stream's VBR header frame: it holds no audio.
+    bool StartsWithHeaderFrame() const;
     // The frame whose start is nearest `seconds`, given GetFrameStartTimes.
     static uint32_t FrameNearestTime(const std::vector<double>& times, double seconds);
     // Adds a plain marker at each of `positions` as one step that Undo takes
@@ -247,7 +249,6 @@ private:
     uint64_t FrameKey(uint32_t index) const;
     Chapter ChapterOfMarker(const MarkerRecord& m, const std::vector<double>& times,
                             std::vector<bool>& claimed) const;
-    bool StartsWithHeaderFrame() const;
     bool StartFirstPhase(int32_t phase, uint32_t first, uint32_t last);
     bool BeginRangeFeed(uint32_t first, uint32_t last, PlayPiece& piece);
     bool ContinueRangeFeed(PlayPiece& piece);

@@ -8,6 +8,7 @@
 
 #include "MireltaDoc.h"
 #include "RangeSource.h"
+#include "TemporaryFiles.h"
 #include "TrackTags.h"
 
 namespace {
@@ -141,6 +142,36 @@ std::vector<std::string> ExistingTracks(const std::vector<TrackPlan>& plans)
     return existing;
 }
 
+std::vector<std::string> UnwritableTracks(const std::vector<TrackPlan>& plans)
+{
+    constexpr size_t kNameMax = 255;    // bytes, as Linux file systems take them
+    constexpr size_t kPathMax = 4095;
+    std::vector<std::string> problems;
+    for (const TrackPlan& p : plans) {
+        const size_t slash = p.path.rfind('/');
+        const size_t nameBytes = p.path.size() - (slash == std::string::npos ? 0 : slash + 1);
+        std::string why;
+        if (nameBytes > kNameMax)
+            why = "the name is " + std::to_string(nameBytes) + " bytes long; a file name may have " +
+                  std::to_string(kNameMax);
+        else if (p.path.size() > kPathMax)
+            why = "the path is longer than " + std::to_string(kPathMax) + " bytes";
+        else if (const std::string target = CTemporaryFiles::UnreplaceableTarget(p.path); !target.empty())
+            why = target;
+        if (!why.empty())
+            problems.push_back(p.path + ": " + why);
+    }
+    if (!plans.empty()) {
+        const std::string& path = plans.front().path;
+        const size_t slash = path.rfind('/');
+        struct stat info {};
+        if (slash != std::string::npos && slash > 0 && ::stat(path.substr(0, slash).c_str(), &info) == 0 &&
+            !S_ISDIR(info.st_mode))
+            problems.push_back(path.substr(0, slash) + ": not a folder");
+    }
+    return problems;
+}
+
 SplitReport WriteTracks(const CMireltaDoc& doc, const std::vector<TrackPlan>& plans,
                         const std::function<bool(uint64_t done, uint64_t total)>& progress)
 {
@@ -159,7 +190,8 @@ SplitReport WriteTracks(const CMireltaDoc& doc, const std::vector<TrackPlan>& pl
                 go = progress(done + index, total) && go;
         });
         const TagSet tags = TrackTagSet(doc, p, count, chapters, times);
-        const WriteJob job = doc.MakeWriteJob(&source, p.region.first, p.region.last, &tags);
+        WriteJob job = doc.MakeWriteJob(&source, p.region.first, p.region.last, &tags);
+        job.replaceExisting = p.replace;
         WriteReport written = WriteMpegFile(job, p.path, OutputKind::RawBitstream);
         done += p.region.last - p.region.first + 1;
         report.tracks.push_back(written);

@@ -29,6 +29,7 @@ struct TrackPlan {
     uint32_t number = 0;  // 1-based
     std::string title;    // the region's name, or "Track %n"
     std::string path;     // folder/name.mp3
+    bool replace = false; // an existing file at `path` may be replaced
 };
 
 // The tracks' titles and paths. False, with `error`, when the template
@@ -38,6 +39,11 @@ bool PlanTracks(const CMireltaDoc& doc, const std::vector<TrackRegion>& regions,
 
 // The paths among `plans` that exist already.
 std::vector<std::string> ExistingTracks(const std::vector<TrackPlan>& plans);
+
+// Why tracks of `plans` could not be written whatever is replaced, one line
+// each: a name longer than a file system takes, a folder or another file
+// that is not a regular one at a track's path, a folder that is a file.
+std::vector<std::string> UnwritableTracks(const std::vector<TrackPlan>& plans);
 
 struct SplitReport {
     bool ok = false;
@@ -49,6 +55,8 @@ struct SplitReport {
 
 // Writes the tracks one after another; `progress(done, total)` counts
 // frames and may cancel (false): the track being written is finished and
-// nothing more is written, so no track is left half-written.
+// nothing more is written, so no track is left half-written. A track whose
+// path exists by the time it is complete, and is not to be replaced, stops
+// the writing (its report's targetExists).
 SplitReport WriteTracks(const CMireltaDoc& doc, const std::vector<TrackPlan>& plans,
                         const std::function<bool(uint64_t done, uint64_t total)>& progress = {});

@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "ByteOrder.h"
@@ -24,6 +22,8 @@
 namespace {
 
 constexpr FourCC kWave = MakeFourCC("WAVE");
+// The words the window translates (its string table has them).
+constexpr const char* kChangedWhileRead = "the file has changed since it was opened";
 
 // The MPEG wave format block of a written RIFF file.
 std::vector<uint8_t> FormatBlock(const WriteJob& job)
@@ -316,13 +316,13 @@ bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, Rep
             RepackInput in;
             if (step == RunStep::Frame) {
                 MakeRepackInput(p, frame.data(), data.data(), level, index, in);
+            } else if (step == RunStep::Changed || (step == RunStep::Missing && file->Changed())) {
+                error = path + ": " + kChangedWhileRead;
+                ok = false;
+                break;
             } else if (step == RunStep::Missing && MakeSilentInput(run->table->Record(record), p, frame.data(),
                                                                     index, in)) {
                 ++count.missing;
-            } else if (step == RunStep::Changed) {
-                error = path + ": the file has changed since it was opened";
-                ok = false;
-                break;
             } else {
                 error = path + ": the source file has changed or cannot be read";
                 ok = false;
@@ -335,6 +335,8 @@ bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, Rep
             held = step == RunStep::Frame && !in.keepSlot;
             ++index;
         }
+        if (count.read.empty() || count.read.back().second != file)
+            count.read.emplace_back(path, file);
     }
     return ok;
 }
@@ -342,7 +344,7 @@ bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, Rep
 namespace {
 
 // Writes every run's frames through the repacker into `out`.
-bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport& report)
+bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport& report, RepackCount& count)
 {
     MpegParser* p = CreateParser(kDefaultInputRing);
     if (!p) {
@@ -360,7 +362,6 @@ bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport
         sinkOk = sink.Put(f);
         return sinkOk;
     });
-    RepackCount count;
     bool ok = RepackSource(*job.source, p, repacker, count, report.error, &sink);
     FreeParser(p);
     ok = ok && repacker.Finish() && sinkOk && sink.Finish();
@@ -373,78 +374,14 @@ bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport
     return ok;
 }
 
-// A temporary file beside the target: a hidden name made from the target's,
-// cut so that it stays within the 255 bytes a name may have whatever the
-// target's length.
-std::string MakeTemporary(const std::string& path, int& error)
+// Bytes copied as they stand are not parsed: a file written over in place
+// while it was read is seen by its modification time. Why, or "".
+std::string ChangedSource(const RepackCount& count)
 {
-    constexpr size_t kNameMax = 255;
-    constexpr size_t kAdded = 8;   // "." in front, ".XXXXXX" behind
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    return CTemporaryFiles::Make(folder + "." + base.substr(0, kNameMax - kAdded) + ".XXXXXX", error);
-}
-
-// The permissions the target has, or would get when created. They are
-// given to the finished file only: a read-only mode given earlier would
-// keep the writer out of its own file.
-mode_t TargetMode(const std::string& path)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        return st.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Anything but a regular file or a symbolic link (which the rename
-// replaces, not what it points to) is refused: a device or a FIFO would be
-// replaced by a plain file. Returns why, or "".
-std::string UnreplaceableTarget(const std::string& path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
-        return "";
-    return S_ISDIR(st.st_mode) ? Reason(EISDIR) : "not a regular file; only regular files are replaced";
-}
-
-bool SyncFile(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
-
-// Moves the finished file to its name. Without `replace` the step itself
-// fails when the target exists by then (errno EEXIST), so that a file made
-// after the question was asked is never overwritten. File systems without
-// RENAME_NOREPLACE get a hard link, and those without hard links a last
-// look before the rename.
-bool MoveIntoPlace(const std::string& temporary, const std::string& path, bool replace)
-{
-    if (replace)
-        return std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (syscall(SYS_renameat2, AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return false;
-    if (link(temporary.c_str(), path.c_str()) == 0) {
-        unlink(temporary.c_str());
-        return true;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV)
-        return false;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    for (const auto& [path, file] : count.read)
+        if (file->Changed())
+            return path + ": " + kChangedWhileRead;
+    return "";
 }
 
 } // namespace
@@ -452,12 +389,12 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& path, bool r
 WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind)
 {
     WriteReport report;
-    report.error = UnreplaceableTarget(path);
+    report.error = CTemporaryFiles::UnreplaceableTarget(path);
     if (!report.error.empty())
         return report;
     int error = 0;
-    const mode_t mode = TargetMode(path);
-    const std::string temporary = MakeTemporary(path, error);
+    const mode_t mode = CTemporaryFiles::TargetMode(path);
+    const std::string temporary = CTemporaryFiles::MakeBeside(path, error);
     if (temporary.empty()) {
         report.error = Reason(error);
         return report;
@@ -476,7 +413,8 @@ WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKi
     if (!out)
         report.error = Reason(errno ? errno : EIO);
     errno = 0;
-    bool ok = out && WriteFrames(job, *out, kind == OutputKind::RawBitstream, report);
+    RepackCount count;
+    bool ok = out && WriteFrames(job, *out, kind == OutputKind::RawBitstream, report, count);
     if (out) {
         errno = 0;
         const bool finished = out->Finish();
@@ -485,8 +423,15 @@ WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKi
         ok = ok && finished;
         out.reset();
     }
-    if (ok && (chmod(temporary.c_str(), mode) != 0 || !SyncFile(temporary) ||
-               !MoveIntoPlace(temporary, path, job.replaceExisting))) {
+    // Looked at last, right before the file takes its name.
+    if (ok && !CTemporaryFiles::Sync(temporary)) {
+        report.error = Reason(errno);
+        ok = false;
+    }
+    if (ok && !(report.error = ChangedSource(count)).empty())
+        ok = false;
+    if (ok && (chmod(temporary.c_str(), mode) != 0 ||
+               !CTemporaryFiles::MoveIntoPlace(temporary, path, job.replaceExisting))) {
         report.targetExists = errno == EEXIST;
         report.error = report.targetExists ? "already exists" : Reason(errno);
         ok = false;

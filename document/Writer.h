@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FrameEntry.h"
@@ -53,10 +55,15 @@ struct WriteJob {
 // re-packing mode) into `repacker`, each tagged with its output number.
 // False when a source cannot be read (`error` says why) or the repacker's
 // sink refused a frame.
+class CSourceFile;
+
 struct RepackCount {
     uint32_t frames = 0;
     uint32_t missing = 0;  // records with no frame at their position, given silent frames
     uint32_t copied = 0;   // went to the block sink
+    // The files read, with their paths: a file written over while it was
+    // read is seen by looking at them once more when the output is complete.
+    std::vector<std::pair<std::string, std::shared_ptr<const CSourceFile>>> read;
 };
 // With `blocks`, stretches that the repacker would write as they stand go
 // there in large blocks, past the repacker (see StretchCopy.h).

@@ -269,14 +269,30 @@ bool CMemoryFile::Seek(uint64_t bytePosition)
     return true;
 }
 
+namespace {
+
+int64_t ModifiedNs(const struct stat& st)
+{
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+} // namespace
+
 std::shared_ptr<CSourceFile> CSourceFile::Open(const std::string& path)
 {
     const int fd = OpenRegularFile(path);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    const uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    return std::shared_ptr<CSourceFile>(new CSourceFile(fd, size));
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    return std::shared_ptr<CSourceFile>(
+        new CSourceFile(fd, known ? static_cast<uint64_t>(st.st_size) : 0, known ? ModifiedNs(st) : 0));
+}
+
+bool CSourceFile::Changed() const
+{
+    struct stat st {};
+    return ::fstat(m_fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != m_size || ModifiedNs(st) != m_modified;
 }
 
 CSourceFile::~CSourceFile()

@@ -116,11 +116,15 @@ public:
     CSourceFile& operator=(const CSourceFile&) = delete;
     long ReadAt(uint64_t offset, void* buffer, uint32_t bytes) const;
     uint64_t Size() const { return m_size; }
+    // Another program has written the file (or cut it) since it was opened:
+    // its bytes are no longer those that were scanned.
+    bool Changed() const;
 
 private:
-    CSourceFile(int fd, uint64_t size) : m_fd(fd), m_size(size) {}
+    CSourceFile(int fd, uint64_t size, int64_t modified) : m_fd(fd), m_size(size), m_modified(modified) {}
     int m_fd;
-    uint64_t m_size;  // at opening: a source file is read, never written
+    uint64_t m_size;     // at opening: a source file is read, never written
+    int64_t m_modified;  // its modification time then, in nanoseconds
 };
 
 // One reader's position over a shared source file.

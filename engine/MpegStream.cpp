@@ -28,6 +28,15 @@ constexpr uint32_t kMaxUnusableRecords = 4096;
 constexpr uint64_t kReleaseStepBytes = 4u << 20;
 constexpr uint64_t kReleaseLagBytes = 64u << 10;
 constexpr uint64_t kMapAheadBytes = 1u << 20;
+// A file whose frames fill less than 1/kFrameShare of the bytes searched is
+// not MPEG audio: frame headers turn up by chance in any bytes, a few of
+// them even one behind the other. Only frames that run kStreamFrames (a
+// third of a second) one behind the other are a stream whatever the bytes
+// around them. The share is looked at every kShareCheckBytes, so that a long
+// file of anything else is given up early.
+constexpr uint64_t kFrameShare = 10;
+constexpr uint32_t kStreamFrames = 16;
+constexpr uint64_t kShareCheckBytes = 4u << 20;
 
 std::atomic<uint64_t> g_scanBesideFrom{kScanBesideFromBytes};
 
@@ -60,6 +69,7 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
     m_scanDue = false;
     m_recordsPending = false;
     m_cutShort = false;
+    m_notAudio = false;
     m_indexFaults = 0;
     m_marksCut = false;
     markLength = 0;
@@ -244,6 +254,12 @@ void CMpegStream::ScanParsed()
 {
     if (!m_parser)
         return;
+    m_frameBits = 0;
+    m_layer2Frames = 0;
+    m_runFrames = 0;
+    m_longestRun = 0;
+    m_runEnd = UINT64_MAX;
+    m_shareCheckAt = m_dataStart + kShareCheckBytes;
     SetLevelOnly(m_parser, true);
     ReadInPlace();
     m_walkStopped = false;
@@ -251,6 +267,8 @@ void CMpegStream::ScanParsed()
         WalkFrames();
     else if (m_map->Size() < g_scanBesideFrom.load(std::memory_order_relaxed) || !WalkBeside())
         WalkMapped();
+    if (!m_cutShort && !FramesFormStream(m_fileSizeBits / 8))
+        m_notAudio = true;
 }
 
 // A mapped file cut short during the walk ends it as a short read does.
@@ -329,6 +347,13 @@ void CMpegStream::WalkFrames()
         // Also where no frame is found: a long file of anything else is
         // searched through, not kept.
         const uint64_t byte = m_parser->streamPosition / 8;
+        if (byte >= m_shareCheckAt) {
+            m_shareCheckAt = byte + kShareCheckBytes;
+            if (!FramesFormStream(byte)) {
+                m_notAudio = true;
+                break;
+            }
+        }
         if (m_pipe)
             m_pipe->WalkedTo(byte);
         else if (m_map)
@@ -345,8 +370,14 @@ void CMpegStream::ReportParsedFrame()
         p->frameCounter = 0;
         return;
     }
+    // Frames of any layer tell a stream from chance headers.
+    m_runFrames = p->framePosition == m_runEnd ? m_runFrames + 1 : 1;
+    m_longestRun = std::max(m_longestRun, m_runFrames);
+    m_runEnd = p->framePosition + p->header.frame_bits;
+    m_frameBits += p->header.frame_bits;
     if (p->header.layer == LAYER_II) {
         --p->frameCounter;
+        ++m_layer2Frames;
         return;
     }
     m_framesStarted = true;
@@ -376,6 +407,12 @@ void CMpegStream::SetScanEnd(uint32_t frames, uint64_t timeMs)
 {
     m_endFrames = frames;
     m_endMs = static_cast<double>(timeMs);
+}
+
+bool CMpegStream::FramesFormStream(uint64_t searchedTo) const
+{
+    const uint64_t searched = searchedTo > m_dataStart ? searchedTo - m_dataStart : 0;
+    return m_longestRun >= kStreamFrames || m_frameBits / 8 * kFrameShare >= searched;
 }
 
 void CMpegStream::Deliver(const ScannedFrame& f)

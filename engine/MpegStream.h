@@ -68,6 +68,13 @@ public:
     uint64_t GetIndexFaults() const { return m_indexFaults; }
     // The "mark" chunk held more than kMaxMarkers records.
     bool MarksCut() const { return m_marksCut; }
+    // The frames the scan found are headers that turned up by chance in
+    // bytes of another kind (few, and no run of them): the file is not MPEG
+    // audio, and its frames are not to be used. The scan may have stopped
+    // early on seeing this.
+    bool NotMpegAudio() const { return m_notAudio; }
+    // Layer II frames the scan stepped over: they are not reported.
+    uint64_t GetLayer2Frames() const { return m_layer2Frames; }
 
 protected:
     // One call per reported frame, after its record was appended.
@@ -92,6 +99,7 @@ private:
     void ReportParsedFrame();
     void Deliver(const ScannedFrame& frame);
     void PageAround(uint64_t byte);
+    bool FramesFormStream(uint64_t searchedTo) const;
 
     CFrameTable* m_table = nullptr;
     bool m_tableOwned = false;         // until the scan hands the frames out
@@ -119,4 +127,12 @@ private:
     bool m_cutShort = false;
     uint64_t m_indexFaults = 0;
     bool m_marksCut = false;
+    bool m_notAudio = false;
+    // The walk's frames so far, for telling a stream from chance headers.
+    uint64_t m_frameBits = 0;
+    uint64_t m_layer2Frames = 0;
+    uint32_t m_runFrames = 0;            // frames one behind the other up to the last
+    uint32_t m_longestRun = 0;
+    uint64_t m_runEnd = 0;               // bit behind the last frame
+    uint64_t m_shareCheckAt = 0;         // byte of the walk at which the share is looked at next
 };

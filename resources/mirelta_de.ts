@@ -531,6 +531,10 @@ Ersetzen?</translation>
             <source>its FILE "%1" is not this file</source>
             <translation>sein FILE "%1" ist nicht diese Datei</translation>
         </message>
+        <message>
+            <source>%1 is the audio file; the markers need a file of their own.</source>
+            <translation>%1 ist die Audiodatei; die Marker brauchen eine eigene Datei.</translation>
+        </message>
     </context>
     <context>
         <name>CMarkerListBar</name>

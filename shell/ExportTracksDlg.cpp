@@ -1,5 +1,7 @@
 #include "ExportTracksDlg.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -120,6 +122,9 @@ bool CExportTracksDlg::Write()
         if (m_doc.Services().MessageBox(question.toStdString(), MessageIcon::Question, MessageButtons::YesNo) !=
             MessageAnswer::Yes)
             return false;
+        // Only these: a track made by another program meanwhile is kept.
+        for (TrackPlan& plan : plans)
+            plan.replace = std::find(existing.begin(), existing.end(), plan.path) != existing.end();
     }
     QProgressDialog progress(tr("Writing tracks..."), tr("Cancel"), 0, 1000, this);
     progress.setWindowModality(Qt::WindowModal);

@@ -12,6 +12,7 @@
 #include "MireltaDoc.h"
 #include "QtUserServices.h"
 #include "Strings.h"
+#include "TemporaryFiles.h"
 
 namespace {
 
@@ -134,14 +135,22 @@ void CMarkerCommands::Export(CMireltaApp& app, CMireltaDoc& doc)
         path += QStringLiteral(".cue");
     else if (!cue && suffix != "txt")
         path += QStringLiteral(".txt");
-    if (QFileInfo::exists(path) &&
+    if (NamesSameFile(path.toStdString(), doc.GetPathName())) {
+        const QString text =
+            QCoreApplication::translate("CMarkerCommands", "%1 is the audio file; the markers need a file of their own.");
+        app.Services().ShowMessage(text.arg(path), MessageIcon::Warning, MessageButtons::Ok);
+        return;
+    }
+    // A file made after this question is not replaced.
+    const bool exists = QFileInfo(path).isSymLink() || QFileInfo::exists(path);
+    if (exists &&
         app.Services().ShowMessage(path + QCoreApplication::translate("Strings", EnglishString(IDS_ALREADY_EXISTS)),
                                    MessageIcon::Question,
                                    MessageButtons::OkCancel) != MessageAnswer::Ok)
         return;
     std::string error;
     const std::string audio = QFileInfo(QString::fromStdString(doc.GetPathName())).fileName().toStdString();
-    if (!ExportMarkers(doc, path.toStdString(), audio, error)) {
+    if (!ExportMarkers(doc, path.toStdString(), audio, error, exists)) {
         const QString text = QCoreApplication::translate("CMarkerCommands", "Cannot write the markers:\n%1");
         app.Services().ShowMessage(text.arg(QString::fromStdString(error)), MessageIcon::Warning, MessageButtons::Ok);
     }

@@ -34,6 +34,10 @@ extern char** environ;
 
 namespace {
 
+const std::string kLayer2Reason = " has a bad format: its frames are MPEG audio Layer II; only Layer III is read\n";
+const std::string kWaveReason =
+    " has a bad format: a RIFF WAVE file without an index of MPEG audio Layer III frames\n";
+
 const std::string kCli = MIRELTA_CLI;
 const std::string kFramesHeader = "index\tposition\tlevel\tsample_rate\tmode\tbitrate\tduration_ms\ttime_ms";
 
@@ -709,11 +713,12 @@ TEST(Cli, ExitCodesAndMessages)
         {"-- ends the options", {"info", "--", good}, 0, "frames: 41", "", true},
         {"missing file", {"info", missing}, 1, "", "mirelta-cli: " + missing + ": No such file or directory\n", true},
         {"a directory", {"frames", MIRELTA_FIXTURE_DIR}, 1, "", "Is a directory", false},
-        {"Layer II", {"info", layer2}, 1, "", layer2 + " has a bad format.\n", true},
-        {"MPEG-2 Layer II", {"frames", layer2Mpeg2}, 1, "", layer2Mpeg2 + " has a bad format.\n", true},
-        {"WAVE with tag 85", {"info", tag85}, 1, "", tag85 + " has a bad format.\n", true},
-        {"WAVE naming Layer II", {"info", waveLayer2}, 1, "", waveLayer2 + " has a bad format.\n", true},
-        {"empty file", {"frames", empty}, 1, "", empty + " has a bad format.\n", true},
+        {"Layer II", {"info", layer2}, 1, "", "mirelta-cli: " + layer2 + kLayer2Reason, true},
+        {"MPEG-2 Layer II", {"frames", layer2Mpeg2}, 1, "", "mirelta-cli: " + layer2Mpeg2 + kLayer2Reason, true},
+        {"WAVE with tag 85", {"info", tag85}, 1, "", "mirelta-cli: " + tag85 + kWaveReason, true},
+        {"WAVE naming Layer II", {"info", waveLayer2}, 1, "", "mirelta-cli: " + waveLayer2 + kWaveReason, true},
+        {"empty file", {"frames", empty}, 1, "",
+         "mirelta-cli: " + empty + " has a bad format: not an MPEG audio file: no stream of frames was found in it\n", true},
     };
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -912,8 +917,8 @@ TEST(Cli, EditAndJoinWriteTheFramesAsked)
             const RunResult r = RunCli(args);
             EXPECT_EQ(r.exitCode, 3);
             EXPECT_EQ(r.err, "mirelta-cli join: warning: " + out + ": " + std::to_string(c.silenced) + " of " +
-                                 std::to_string(c.frames) + " frames were written silent: their data was not in "
-                                 "the source\n");
+                                 std::to_string(c.frames) + (c.silenced == 1 ? " frames was" : " frames were") +
+                                 " written silent: their data was not in the source\n");
         }
         ExpectFrames(out, c.frames);
     }
@@ -1761,7 +1766,7 @@ TEST(Cli, TaggedFilesOpenAgainWithEveryFrame)
                 const RunResult r = RunCli(args);
                 EXPECT_EQ(r.exitCode, 3);
                 EXPECT_EQ(r.err, "mirelta-cli edit: warning: " + to + ": 1 of " + std::to_string(frames) +
-                                     " frames were written silent: their data was not in the source\n");
+                                     " frames was written silent: their data was not in the source\n");
             } else {
                 ExpectSilentSuccess(args, to);
             }
@@ -2020,19 +2025,19 @@ TEST(Cli, EditRefusalsAndErrors)
         {"OUT exists", {"edit", kClean, "--erase", "0-0", "-o", existing}, 1, existing + " already exists"},
         {"OUT exists, join", {"join", kClean, kClean, "-o", existing}, 1, existing + " already exists"},
         {"markers in a plain stream", {"edit", kClean, "--marker", "3", "-o", "OUT"}, 1,
-         "not saved: the document has 1 markers, which a plain stream cannot hold; --riff or --chapters keeps them, --force "
+         "not saved: the document has 1 marker, which a plain stream cannot hold; --riff or --chapters keeps them, --force "
          "drops them"},
         {"nothing left", {"edit", kClean, "--erase", "0-40", "-o", "OUT"}, 1, "no frames are left"},
         {"nothing left, by time", {"edit", kClean, "--keep", "0-1", "--erase", "0s-0.030s", "-o", "OUT"}, 1,
          "no frames are left"},
         {"a missing folder", {"edit", kClean, "-o", noDir}, 1, "cannot save " + noDir + ": "},
         {"a missing FILE", {"edit", missing, "-o", "OUT"}, 1, missing + ": No such file or directory"},
-        {"a Layer II FILE", {"edit", layer2, "-o", "OUT"}, 1, layer2 + " has a bad format.\n"},
+        {"a Layer II FILE", {"edit", layer2, "-o", "OUT"}, 1, layer2 + kLayer2Reason},
         {"pasting a missing file", {"edit", kClean, "--paste", missing + "@0", "-o", "OUT"}, 1,
          missing + ": No such file or directory"},
         {"pasting a Layer II file", {"edit", kClean, "--paste", layer2 + "@0", "-o", "OUT"}, 1,
-         layer2 + " has a bad format.\n"},
-        {"joining a Layer II file", {"join", kClean, layer2, "-o", "OUT"}, 1, layer2 + " has a bad format.\n"},
+         layer2 + kLayer2Reason},
+        {"joining a Layer II file", {"join", kClean, layer2, "-o", "OUT"}, 1, layer2 + kLayer2Reason},
         // The command line: 2.
         {"no -o", {"edit", kClean, "--erase", "0-1"}, 2, "missing -o OUT"},
         {"no FILE", {"edit", "-o", "OUT"}, 2, "missing FILE"},

@@ -56,9 +56,11 @@ struct ChildRun {
 struct ChildSetup {
     bool asNobody = false;          // setgid/setuid to 65534 before exec
     mode_t umask = 022;
+    rlim_t fileSizeLimit = RLIM_INFINITY;   // RLIMIT_FSIZE: writes beyond fail with EFBIG
+    std::string tmpdir = "";                // TMPDIR for the child, when not empty
     // Called in the parent while the child runs, with its pid; the child
     // is reaped afterwards.
-    std::function<void(pid_t)> whileRunning;
+    std::function<void(pid_t)> whileRunning = nullptr;
 };
 
 std::string Drain(int fd)
@@ -84,6 +86,13 @@ ChildRun RunCli(const std::vector<std::string>& args, const std::string& scratch
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         umask(setup.umask);
+        if (setup.fileSizeLimit != RLIM_INFINITY) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (!setup.tmpdir.empty())
+            setenv("TMPDIR", setup.tmpdir.c_str(), 1);
         if (setup.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(125);
         std::vector<char*> argv{const_cast<char*>(kCli.c_str())};
@@ -263,6 +272,8 @@ struct HostileCase {
     ChildSetup setup = {};
     // Further checks on what the run left in the folder.
     std::function<void(const CTempDir& dir, const ChildRun& run)> check = nullptr;
+    // Settings of the child's run that depend on the folder.
+    std::function<void(const CTempDir& dir, ChildSetup& setup)> arrange = nullptr;
 };
 
 bool NoTemporaryLeft(const CTempDir& dir)
@@ -326,6 +337,68 @@ std::string LongSource(const CTempDir& dir)
     return path;
 }
 
+// A copy of the clean fixture in the folder, and its bytes, so that a case
+// can show the copy was not touched.
+std::string CopyOfClean(const CTempDir& dir, const std::string& name = "source.mp3")
+{
+    const std::string path = dir / name;
+    fs::copy_file(kClean, path, fs::copy_options::overwrite_existing);
+    return path;
+}
+
+void ExpectUntouched(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0) << path;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << path;
+    EXPECT_TRUE(ReadBytes(path) == bytes) << path << " was changed";
+}
+
+// `count` bytes of a fixed pseudo-random sequence.
+std::vector<uint8_t> RandomBytes(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (uint8_t& b : bytes) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    return bytes;
+}
+
+// Waits until `path` exists while the child runs, then calls `act` with
+// the child stopped, so that it acts before the child goes on.
+std::function<void(pid_t)> WhenExists(std::string path, std::function<void()> act)
+{
+    return [path = std::move(path), act = std::move(act)](pid_t pid) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            if (fs::exists(path)) {
+                kill(pid, SIGSTOP);
+                act();
+                kill(pid, SIGCONT);
+                return;
+            }
+            siginfo_t info{};
+            if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+}
+
+// The first entry of the folder whose name starts with `prefix`, or "".
+std::string FirstNamed(const std::string& folder, const std::string& prefix)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            return entry.path().string();
+    return "";
+}
+
 std::vector<HostileCase> Cases()
 {
     using Dir = const CTempDir&;
@@ -349,9 +422,7 @@ std::vector<HostileCase> Cases()
                  skip = "the temporary folder's file system makes no holes";
              return std::vector<std::string>{"info", path};
          },
-         1, "has a bad format", "",
-         {},
-         [](Dir, const ChildRun& run) { EXPECT_NE(run.err.find("the frame index is damaged"), std::string::npos); }},
+         1, "has a bad format: its frame index is damaged", "written silent"},
         {"a sparse file claiming 4 GiB of records",
          [](Dir dir, std::string& skip) {
              const std::string path = dir / "claims4g.wav";
@@ -499,6 +570,340 @@ std::vector<HostileCase> Cases()
              return std::vector<std::string>{"edit", kClean, "--marker", "3", "-o", dir / "out.mp3"};
          },
          1, "--force drops them", "Ok to continue?"},
+        // --markers-to follows -o's rules, checked before the audio is saved.
+        {"--markers-to naming the source: refused before anything is written",
+         [](Dir dir, std::string&) {
+             const std::string source = CopyOfClean(dir);
+             return std::vector<std::string>{"edit", source, "--marker", "3:cue-in:One", "-o", dir / "out.wav",
+                                             "--riff", "--markers-to", source, "--force"};
+         },
+         1, "source.mp3, a file read here", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             ExpectUntouched(dir / "source.mp3", ReadBytes(kClean));
+             EXPECT_FALSE(fs::exists(dir / "out.wav"));
+         }},
+        {"--markers-to naming a pasted file through a link",
+         [](Dir dir, std::string&) {
+             const std::string pasted = CopyOfClean(dir, "pasted.mp3");
+             fs::create_symlink(pasted, dir / "link.txt");
+             return std::vector<std::string>{"edit", kClean, "--paste", pasted + "@0", "--marker", "3", "-o",
+                                             dir / "out.wav", "--riff", "--markers-to", dir / "link.txt", "--force"};
+         },
+         1, "a file read here", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             ExpectUntouched(dir / "pasted.mp3", ReadBytes(kClean));
+             EXPECT_FALSE(fs::exists(dir / "out.wav"));
+         }},
+        {"--markers-to naming the output, which exists, with --force",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "out.wav", {1, 2, 3});
+             return std::vector<std::string>{"edit", kClean, "--marker", "3", "-o", dir / "out.wav", "--riff",
+                                             "--markers-to", dir / "out.wav", "--force"};
+         },
+         1, "that is the output file", "",
+         {},
+         [](Dir dir, const ChildRun&) { ExpectUntouched(dir / "out.wav", {1, 2, 3}); }},
+        {"--markers-to naming the output, which is new",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"edit", kClean, "--marker", "3", "-o", dir / "out.wav", "--riff",
+                                             "--markers-to", dir / "./out.wav"};
+         },
+         1, "that is the output file", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.wav")); }},
+        {"--markers-to naming an existing file without --force",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "m.txt", {'o', 'l', 'd'});
+             return std::vector<std::string>{"edit", kClean, "--marker", "3", "-o", dir / "out.wav", "--riff",
+                                             "--markers-to", dir / "m.txt"};
+         },
+         1, "m.txt already exists; --force replaces it", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             ExpectUntouched(dir / "m.txt", {'o', 'l', 'd'});
+             EXPECT_FALSE(fs::exists(dir / "out.wav"));
+         }},
+        {"--markers-to a symbolic link with --force replaces the link, not what it points to",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "victim.txt", {'v'});
+             fs::create_symlink(dir / "victim.txt", dir / "m.txt");
+             return std::vector<std::string>{"edit", kClean, "--marker", "3:cue-in:One", "-o", dir / "out.wav",
+                                             "--riff", "--markers-to", dir / "m.txt", "--force"};
+         },
+         0, "", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             ExpectUntouched(dir / "victim.txt", {'v'});
+             const std::vector<uint8_t> labels = ReadBytes(dir / "m.txt");
+             EXPECT_NE(std::string(labels.begin(), labels.end()).find("\tOne\n"), std::string::npos);
+             EXPECT_TRUE(fs::exists(dir / "out.wav"));
+         }},
+        {"--markers-to a FIFO, --force or not",
+         [](Dir dir, std::string&) {
+             mkfifo((dir / "m.txt").c_str(), 0600);
+             return std::vector<std::string>{"edit", kClean, "--marker", "3", "-o", dir / "out.wav", "--riff",
+                                             "--markers-to", dir / "m.txt", "--force"};
+         },
+         1, "not a regular file", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.wav")); }},
+        {"--markers-to a folder",
+         [](Dir dir, std::string&) {
+             fs::create_directory(dir / "m.cue");
+             return std::vector<std::string>{"edit", kClean, "--marker", "3", "-o", dir / "out.wav", "--riff",
+                                             "--markers-to", dir / "m.cue", "--force"};
+         },
+         1, "Is a directory", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.wav")); }},
+        {"--markers-to /dev/full",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"edit", kClean, "--marker", "3", "-o", dir / "out.wav", "--riff",
+                                             "--markers-to", "/dev/full", "--force"};
+         },
+         1, "/dev/full: not a regular file", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.wav")); }},
+        {"--markers-to in a missing folder",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"edit", kClean, "--marker", "3", "-o", dir / "out.wav", "--riff",
+                                             "--markers-to", dir / "none/m.txt"};
+         },
+         1, "No such file or directory", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.wav")); }},
+        {"a cue sheet of 100 tracks is refused before the audio is saved",
+         [](Dir dir, std::string&) {
+             std::vector<std::string> args{"edit", LongSource(dir)};
+             for (int i = 0; i < 100; ++i)
+                 args.insert(args.end(), {"--marker", std::to_string(i * 3) + ":cue-in"});
+             args.insert(args.end(), {"--riff", "-o", dir / "out.wav", "--markers-to", dir / "m.cue"});
+             return args;
+         },
+         1, "a cue sheet holds at most 99 tracks, and there are 100 markers to write; nothing was saved", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             EXPECT_FALSE(fs::exists(dir / "out.wav"));
+             EXPECT_FALSE(fs::exists(dir / "m.cue"));
+         }},
+        // --markers-from reads regular files only, and no more than a marker file holds.
+        {"--markers-from /dev/zero",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"edit", kClean, "--markers-from", "/dev/zero", "--riff", "-o",
+                                             dir / "out.wav"};
+         },
+         1, "/dev/zero: not a regular file", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.wav")); }},
+        {"--markers-from a FIFO without a writer",
+         [](Dir dir, std::string&) {
+             mkfifo((dir / "labels.txt").c_str(), 0600);
+             return std::vector<std::string>{"edit", kClean, "--markers-from", dir / "labels.txt", "--riff", "-o",
+                                             dir / "out.wav"};
+         },
+         1, "labels.txt: not a regular file"},
+        {"--markers-from a folder",
+         [](Dir dir, std::string&) {
+             fs::create_directory(dir / "labels");
+             return std::vector<std::string>{"edit", kClean, "--markers-from", dir / "labels", "--riff", "-o",
+                                             dir / "out.wav"};
+         },
+         1, "labels: Is a directory"},
+        {"--markers-from a file of 64 MB (a hole)",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "labels.txt", {'0', '\t', '0', '\t', 'x', '\n'}, 64u << 20);
+             return std::vector<std::string>{"edit", kClean, "--markers-from", dir / "labels.txt", "--riff", "-o",
+                                             dir / "out.wav"};
+         },
+         1, "labels.txt: too large for a marker file"},
+        // split: no file is replaced, nothing empty is a track, nothing is written when planning can see a failure.
+        {"a track made by another program while the split runs is kept",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"split", LongSource(dir), "--parts", "20", "--name", "%n", "-d",
+                                             dir / "tracks"};
+         },
+         1, "20.mp3: it was made while the split ran; --force replaces it", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             ExpectUntouched(dir / "tracks/20.mp3", {'m', 'i', 'n', 'e'});
+             EXPECT_TRUE(fs::exists(dir / "tracks/19.mp3"));
+             EXPECT_EQ(FirstNamed(dir / "tracks", "."), "") << "a temporary file was left behind";
+         },
+         [](Dir dir, ChildSetup& setup) {
+             const std::string intruder = dir / "tracks/20.mp3";
+             setup.whileRunning = WhenExists(dir / "tracks/01.mp3", [intruder] { WriteFile(intruder, {'m', 'i', 'n', 'e'}); });
+         }},
+        {"--parts beyond the audio frames",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"split", kClean, "--parts", "50", "-d", dir / "tracks"};
+         },
+         1, "--parts 50: " + kClean + " has only 4", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "tracks")); }},
+        {"--every giving more than 10000 tracks",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"split", LongSource(dir), "--every", "0.001s", "-d", dir / "tracks"};
+         },
+         1, "tracks, more than 10000; --force writes them", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "tracks")); }},
+        {"--max-length giving more than 10000 tracks, in a dry run too",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"split", LongSource(dir), "--max-length", "0.001s", "--dry-run"};
+         },
+         1, "tracks, more than 10000; --force writes them"},
+        {"a split of frames whose data the source lacks says so and ends with 3",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "zeros.wav", RiffWithRecordsIntoZeros(1 << 20, 40000));
+             return std::vector<std::string>{"split", dir / "zeros.wav", "--parts", "2", "--name", "%n", "-d",
+                                             dir / "tracks"};
+         },
+         3, "40000 of 40041 frames were written silent: their data was not in the source (in 2 tracks)", "",
+         {},
+         [](Dir dir, const ChildRun& run) {
+             EXPECT_TRUE(fs::exists(dir / "tracks/1.mp3"));
+             EXPECT_TRUE(fs::exists(dir / "tracks/2.mp3"));
+             EXPECT_NE(run.out.find("tracks/2.mp3"), std::string::npos) << "the plan is printed";
+         }},
+        {"a track name over 255 bytes stops a dry run",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"split", kClean, "--parts", "2", "--name", std::string(300, 'x') + "%n",
+                                             "-d", dir / "tracks", "--dry-run"};
+         },
+         1, "a file name may have 255", "",
+         {},
+         [](Dir, const ChildRun& run) { EXPECT_EQ(run.out, ""); }},
+        {"a track name over 255 bytes: nothing is written",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"split", kClean, "--parts", "2", "--name", "%n" + std::string(300, 'x'),
+                                             "-d", dir / "tracks"};
+         },
+         1, "nothing was written: 2 tracks cannot be written there", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "tracks")); }},
+        {"a folder at a track's path: nothing is written, --force or not",
+         [](Dir dir, std::string&) {
+             fs::create_directories(dir / "tracks/2.mp3");
+             return std::vector<std::string>{"split", kClean, "--parts", "2", "--name", "%n", "-d", dir / "tracks",
+                                             "--force"};
+         },
+         1, "tracks/2.mp3: Is a directory", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "tracks/1.mp3")); }},
+        // join: one sample rate.
+        {"join of 44.1 kHz MPEG-1 and 24 kHz MPEG-2 is refused",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"join", kClean, FixturePath("mpeg2-l3-24000-stereo-80k.mp3"), "-o",
+                                             dir / "out.mp3"};
+         },
+         1, "mpeg2-l3-24000-stereo-80k.mp3 is 24000 Hz MPEG-2 and " + kClean + " is 44100 Hz MPEG-1", "",
+         {},
+         [](Dir dir, const ChildRun& run) {
+             EXPECT_NE(run.err.find("--force joins them anyway"), std::string::npos) << run.err;
+             EXPECT_FALSE(fs::exists(dir / "out.mp3"));
+         }},
+        {"join of different sample rates with --force",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"join", kClean, FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3"),
+                                             "-o", dir / "out.mp3", "--force"};
+         },
+         0, "", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_TRUE(fs::exists(dir / "out.mp3")); }},
+        // Chance headers are no stream.
+        {"10 MB of random bytes are not an MPEG audio file",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "random.mp3", RandomBytes(10u << 20));
+             return std::vector<std::string>{"info", dir / "random.mp3"};
+         },
+         1, "random.mp3 has a bad format: not an MPEG audio file"},
+        {"1 GB of zeros (a hole) is not an MPEG audio file",
+         [](Dir dir, std::string& skip) {
+             const std::string path = dir / "zeros.mp3";
+             WriteFile(path, {0}, 1ull << 30);
+             if (!FileSystemMakesHoles(path, 1ull << 30))
+                 skip = "the temporary folder's file system makes no holes";
+             return std::vector<std::string>{"info", path};
+         },
+         1, "zeros.mp3 has a bad format: not an MPEG audio file"},
+        {"a stream followed by 2 MB of random bytes is read",
+         [](Dir dir, std::string&) {
+             std::vector<uint8_t> bytes = ReadBytes(kClean);
+             const std::vector<uint8_t> noise = RandomBytes(2u << 20);
+             bytes.insert(bytes.end(), noise.begin(), noise.end());
+             WriteFile(dir / "noisy.mp3", bytes);
+             return std::vector<std::string>{"frames", dir / "noisy.mp3"};
+         },
+         0, ""},
+        {"three frames alone are a stream",
+         [](Dir dir, std::string&) {
+             const std::vector<uint8_t> bytes = ReadBytes(kClean);
+             const std::vector<WalkedFrame> frames = Walk(bytes);
+             WriteFile(dir / "three.mp3", std::vector<uint8_t>(bytes.begin(), bytes.begin() + frames[3].position / 8));
+             return std::vector<std::string>{"info", dir / "three.mp3"};
+         },
+         0, "", "",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_EQ(Info(dir / "three.mp3", "frames"), "3"); }},
+        {"a source written over in place during an edit",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"edit", LongSource(dir), "--fade-in", "0-30000", "-o", dir / "out.mp3"};
+         },
+         1, "long.mp3: the file has changed since it was opened", "written silent",
+         {},
+         [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.mp3")); },
+         [](Dir dir, ChildSetup& setup) {
+             // Once the save has begun it is held while every byte of the
+             // source becomes zero, in place, then goes on.
+             const std::string source = dir / "long.mp3";
+             setup.whileRunning = [&dir, source](pid_t pid) {
+                 const std::vector<uint8_t> zeros(fs::file_size(source), 0);
+                 while (NoTemporaryLeft(dir)) {
+                     siginfo_t info{};
+                     if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                         info.si_pid != 0)
+                         return;
+                     std::this_thread::sleep_for(std::chrono::microseconds(200));
+                 }
+                 kill(pid, SIGSTOP);
+                 std::fstream(source, std::ios::binary | std::ios::in | std::ios::out)
+                     .write(reinterpret_cast<const char*>(zeros.data()), static_cast<std::streamsize>(zeros.size()));
+                 kill(pid, SIGCONT);
+             };
+         }},
+        // Messages.
+        {"one marker beyond the last frame",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "marks.wav", RiffWithMarkers(3, 1));
+             return std::vector<std::string>{"info", dir / "marks.wav"};
+         },
+         0, "1 marker beyond the last frame was dropped", "1 markers"},
+        {"a text file: the program and the reason",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "notes.mp3", {'h', 'e', 'l', 'l', 'o', '\n'});
+             return std::vector<std::string>{"info", dir / "notes.mp3"};
+         },
+         1, "notes.mp3 has a bad format: not an MPEG audio file: no stream of frames was found in it\n", "",
+         {},
+         [](Dir, const ChildRun& run) { EXPECT_EQ(run.err.rfind("mirelta-cli: ", 0), 0u) << run.err; }},
+        {"a full staging folder is named",
+         [](Dir dir, std::string&) {
+             fs::create_directory(dir / "stage");
+             return std::vector<std::string>{"edit", LongSource(dir), "-o", "-"};
+         },
+         1, "(while writing it first to ", "",
+         {},
+         [](Dir dir, const ChildRun& run) {
+             EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+             EXPECT_NE(run.err.find(dir / "stage/mirelta-cli-"), std::string::npos) << run.err;
+             EXPECT_EQ(FirstNamed(dir / "stage", "mirelta-cli-"), "") << "the staging file was left behind";
+         },
+         [](Dir dir, ChildSetup& setup) {
+             setup.tmpdir = dir / "stage";
+             setup.fileSizeLimit = 1u << 20;
+         }},
         {"SIGINT during a save removes the temporary file",
          [](Dir dir, std::string&) {
              return std::vector<std::string>{"edit", LongSource(dir), "--fade-in", "0-30000", "-o",
@@ -539,6 +944,8 @@ TEST(CliHostile, EachInputEndsWithItsStatusMessageAndBoundedCost)
             continue;
         }
         ChildSetup setup = c.setup;
+        if (c.arrange)
+            c.arrange(dir, setup);
         for (const int s : signals)
             if (c.exitCode == 128 + s)
                 setup.whileRunning = SignalWhenSaving(dir, s);
