@@ -1,7 +1,8 @@
 // The editor's costs on a ten-hour document: a full repaint of a
 // 1920-pixel-wide view at 1/64, 1 and 32 pixels per frame (it must cost in
-// proportion to the width, never to the document's length), and, when a
-// file is given, the time the editor takes to open it.
+// proportion to the width, never to the document's length), the same with
+// the waveform drawn from decoded peaks, and, when a file is given, the time
+// the editor takes to open it.
 //
 //   view_bench [Google Benchmark flags] [FILE]
 //   MIRELTA_BENCH_FILE=FILE view_bench
@@ -113,6 +114,26 @@ void BM_Repaint(benchmark::State& state)
     state.counters["width_px"] = view.GetWaveWidth();
 }
 BENCHMARK(BM_Repaint)->Arg(-6)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The same views as waveforms. Every frame's peaks are known (made up here,
+// as varied as decoded ones): a column sums up all of its frames' peaks.
+void BM_RepaintWaveform(benchmark::State& state)
+{
+    CMireltaView& view = *Rig().view;
+    CFrameTable* table = view.GetDocument().GetEntry(0).Table();
+    if (!table->GetPeaks()) {
+        CPeakStore& store = table->MakePeaks();
+        for (uint32_t k = 0; k < store.Count(); ++k) {
+            const auto loud = static_cast<uint8_t>(60 + (k * 7919u) % 60);
+            store.Set(k, PackPeaks(0x80 | loud, loud, 0x80 | (loud - 3), loud - 2));
+        }
+        store.SetDone(store.Count());
+    }
+    view.SetWaveform(true);
+    BM_Repaint(state);
+    view.SetWaveform(false);
+}
+BENCHMARK(BM_RepaintWaveform)->Arg(-6)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // From File Open's call to a view showing the loaded document.
 void BM_OpenInEditor(benchmark::State& state)

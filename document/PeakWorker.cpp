@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -102,11 +101,9 @@ bool DecodePcm(const CFrameTable& table, uint32_t index, CReadWindow& window, CD
     const uint8_t* bytes = length ? window.At(offset, length) : nullptr;
     if (!bytes || decoder.Feed(bytes, length) != length)
         return false;
-    alignas(int16_t) uint8_t out[kDecodeBytes];
     uint32_t produced = 0;
-    if (DecoderFailed(decoder.Decode(out, sizeof out, &produced)))
+    if (DecoderFailed(decoder.Decode(reinterpret_cast<uint8_t*>(pcm), kDecodeBytes, &produced)))
         return false;
-    std::memcpy(pcm, out, produced);
     values = produced / 2;
     return true;
 }

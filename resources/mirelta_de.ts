@@ -569,6 +569,13 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
         </message>
     </context>
     <context>
+        <name>CMireltaView</name>
+        <message>
+            <source>dBFS</source>
+            <translation>dBFS</translation>
+        </message>
+    </context>
+    <context>
         <name>CNormaliseDlg</name>
         <message>
             <source>Normalise</source>
@@ -625,6 +632,13 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
         <message>
             <source>The ceiling holds the gain below the target.</source>
             <translation>Die Obergrenze hält die Verstärkung unter dem Ziel.</translation>
+        </message>
+    </context>
+    <context>
+        <name>COverviewStrip</name>
+        <message>
+            <source>The whole file: click to go there, drag the frame to scroll, drag its edges to zoom</source>
+            <translation>Die ganze Datei: Klicken springt dorthin, Ziehen des Rahmens blättert, Ziehen seiner Kanten zoomt</translation>
         </message>
     </context>
     <context>
@@ -1667,6 +1681,54 @@ hat Kapitel, die nicht lesbar sind (verschlüsselt oder beschädigt) oder erst n
         <message>
             <source>Toggle statusbar</source>
             <translation>Statusleiste ein/aus</translation>
+        </message>
+        <message>
+            <source>&amp;Waveform</source>
+            <translation>W&amp;ellenform</translation>
+        </message>
+        <message>
+            <source>Draw the decoded sound</source>
+            <translation>Zeichnet den dekodierten Klang</translation>
+        </message>
+        <message>
+            <source>Waveform</source>
+            <translation>Wellenform</translation>
+        </message>
+        <message>
+            <source>&amp;Level bars</source>
+            <translation>&amp;Pegelbalken</translation>
+        </message>
+        <message>
+            <source>Draw each frame's level as a bar</source>
+            <translation>Zeichnet den Pegel jedes Frames als Balken</translation>
+        </message>
+        <message>
+            <source>Level bars</source>
+            <translation>Pegelbalken</translation>
+        </message>
+        <message>
+            <source>Lo&amp;garithmic scale</source>
+            <translation>Lo&amp;garithmische Skala</translation>
+        </message>
+        <message>
+            <source>Scale the waveform in decibels down to -60 dBFS, so that quiet sound shows</source>
+            <translation>Skaliert die Wellenform in Dezibel bis -60 dBFS, damit auch leiser Klang sichtbar wird</translation>
+        </message>
+        <message>
+            <source>Logarithmic scale</source>
+            <translation>Logarithmische Skala</translation>
+        </message>
+        <message>
+            <source>&amp;Overview</source>
+            <translation>Ü&amp;bersicht</translation>
+        </message>
+        <message>
+            <source>Show or hide the whole file above each window</source>
+            <translation>Zeigt oder verbirgt die ganze Datei über jedem Fenster</translation>
+        </message>
+        <message>
+            <source>Toggle overview</source>
+            <translation>Übersicht ein/aus</translation>
         </message>
     </context>
     <context>

@@ -11,6 +11,7 @@
 #include "MireltaApp.h"
 #include "MireltaDoc.h"
 #include "MireltaView.h"
+#include "OverviewStrip.h"
 #include "ToolIcons.h"
 
 int CChildFrame::s_count = 0;
@@ -32,6 +33,8 @@ CChildFrame::CChildFrame(CMireltaApp& app, CMireltaView* view)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    m_overview = new COverviewStrip(*view, content);
+    column->addWidget(m_overview);
     column->addWidget(m_stripRow);
     column->addWidget(view, 1);
     setWidget(content);
@@ -77,6 +80,13 @@ void CChildFrame::ActivateFrame()
 void CChildFrame::ShowMarkerStrip(bool show)
 {
     m_stripRow->setVisible(show);
+}
+
+void CChildFrame::ShowWaveDisplay(bool waveform, bool logScale, bool overview)
+{
+    m_view->SetWaveform(waveform);
+    m_view->SetLogScale(logScale);
+    m_overview->setVisible(overview);
 }
 
 void CChildFrame::SetWindowNumber(int number)

@@ -1,11 +1,13 @@
-// The window of one view of a document inside the main window: the marker
-// strip over the view's wave area, then the view. The first document window
+// The window of one view of a document inside the main window: the
+// overview of the whole document, the marker strip over the view's wave
+// area, then the view. The first document window
 // of a run opens maximised; later ones open as they are.
 #pragma once
 
 #include <QMdiSubWindow>
 
 class CMarkerBar;
+class COverviewStrip;
 class CMireltaApp;
 class CMireltaDoc;
 class CMireltaView;
@@ -26,6 +28,9 @@ public:
     CMarkerBar* MarkerStrip() const { return m_markerStrip; }
     // View > Markerbar shows and hides the strip of every window.
     void ShowMarkerStrip(bool show);
+    // The view drawn as waveform or level bars, its scale, the overview.
+    void ShowWaveDisplay(bool waveform, bool logScale, bool overview);
+    COverviewStrip* Overview() const { return m_overview; }
     CMireltaDoc& GetDocument() const;
     // Window number among the document's windows; 0 when it has only one.
     void SetWindowNumber(int number);
@@ -45,5 +50,6 @@ private:
     CMireltaDoc* m_doc;
     QWidget* m_stripRow = nullptr;
     CMarkerBar* m_markerStrip = nullptr;
+    COverviewStrip* m_overview = nullptr;
     int m_windowNumber = 0;
 };

@@ -265,6 +265,7 @@ void CMainFrame::AddChild(CChildFrame* child)
     const QSize area = m_mdiClient->viewport()->size();
     child->resize(std::max(area.width() * 2 / 3, 400), std::max(area.height() * 2 / 3, 200));
     child->ShowMarkerStrip(IsBarVisible(ID_VIEW_MARKERBAR));
+    ApplyWaveDisplay(child);
     // A marker picked on the active window's strip is the list's chosen entry.
     connect(child->MarkerStrip(), &CMarkerBar::MarkerPicked, this, [this, child](int index) {
         if (ActiveChild() == child)

@@ -69,6 +69,12 @@ public:
     bool IsBarVisible(int commandId) const;
     // Shows the band that holds bar if hidden, hides it otherwise.
     void ToggleBand(QWidget* bar);
+    // View > Waveform or Level bars, Logarithmic scale, Overview: every
+    // window shows alike, and the profile keeps the choice (level bars,
+    // linear, overview shown until changed).
+    void SetWaveDisplay(int commandId);
+    bool IsWaveDisplay(int commandId) const;
+    void ApplyWaveDisplay(CChildFrame* child) const;
 
     // Colours: the six values are read when the frame is made and changed
     // by the colour commands.

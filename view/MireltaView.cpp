@@ -15,6 +15,7 @@
 #include "MireltaDoc.h"
 #include "UserServices.h"
 #include "ViewHost.h"
+#include "WaveDetail.h"
 
 CMireltaView* g_activeView = nullptr;
 
@@ -52,6 +53,7 @@ CMireltaView::~CMireltaView()
         m_doc.StopPlay();
     m_doc.RemoveView(this);
     delete m_levelScale;
+    delete m_detail;
     // A view that is gone must not stay the one that pushes into the bars.
     if (g_activeView == this)
         g_activeView = nullptr;
@@ -83,6 +85,7 @@ void CMireltaView::OnInitialUpdate()
     m_levelHigh = 220;
     m_levelScale->Create(kLeftMargin, m_waveHeight, -1, 255);
     PlaceLevelHandles();
+    m_levelScale->setVisible(!m_waveform);
 
     g_activeView = this;
     m_initialised = 1;
@@ -96,6 +99,7 @@ void CMireltaView::OnInitialUpdate()
             m_playEnd = m_lastFrame;
         }
     }
+    UpdatePeakPolling();
 }
 
 void CMireltaView::OnActivateView(bool activate, CMireltaView* activated, CMireltaView*)
@@ -110,6 +114,8 @@ void CMireltaView::OnActivateView(bool activate, CMireltaView* activated, CMirel
 
 void CMireltaView::OnUpdate()
 {
+    if (m_detail)
+        m_detail->Clear();
     if (m_doc.HasFrames()) {
         m_lastFrame = m_doc.GetFrameCount() - 1;
     } else {

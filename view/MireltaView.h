@@ -22,9 +22,11 @@
 #include "PlayNotices.h"
 
 class CMireltaDoc;
+class QTimer;
 class CViewHost;
 class CLevelScale;
 class CViewDC;
+class CWaveDetail;
 
 enum PlayState : int32_t {
     PLAY_TO_SELECTION = 0,
@@ -69,6 +71,12 @@ public:
     void OnSize();
     uint32_t FrameAtX(int x) const;
     int XOfFrame(uint32_t frame) const;
+    // Scrolls so that `first` is the first visible frame, or as near as the
+    // zoom allows.
+    void ScrollTo(uint32_t first);
+    // Zooms in or out to the zoom whose visible span comes nearest `frames`
+    // and shows frames from `first` on.
+    void ShowRange(uint32_t first, uint32_t frames);
 
     // Drawing.
     void DrawFrames(CViewDC& dc, uint32_t from, uint32_t to, bool fillRest);
@@ -77,6 +85,17 @@ public:
     void ShowSelLength();
     void ShowAllBarValues();
     void RebuildBrushes();
+
+    // The waveform: the decoded peaks drawn instead of the level bars
+    // (frames not decoded yet still show their bar), with a dBFS scale in
+    // place of the level scale, linear or logarithmic (-60 dBFS at the
+    // bottom). While the waveform or an overview shows, the view keeps the
+    // document's peaks coming and redraws as they arrive.
+    void SetWaveform(bool on);
+    bool IsWaveform() const { return m_waveform; }
+    void SetLogScale(bool on);
+    bool IsLogScale() const { return m_logScale; }
+    void SetOverviewShown(bool shown);
     // The level window, from a handle of the level scale centred at row y:
     // the level of that row becomes the top (bottom) of the window unless
     // it comes within 2 of the other end; the bars are redrawn at once.
@@ -173,6 +192,8 @@ signals:
     void DocumentChanged();
     // The document's marker list changed.
     void MarkersChanged();
+    // More of the document's peaks are known.
+    void PeaksArrived();
     // Zoom, scroll position, size, selection or play state changed: what
     // lines up with the wave area follows.
     void DisplayChanged();
@@ -226,6 +247,12 @@ private:
     // A dashed line through the wave area at each marker whose frame lies
     // in the columns DrawFrames just drew (frames a..b in groups of step).
     void DrawMarkerLines(CViewDC& dc, uint32_t a, uint32_t b, uint32_t step, int barWidth, int h);
+    // The waveform of frames a..b in groups of step, columns barWidth wide
+    // from x; the dBFS scale left of it.
+    void DrawWaveColumns(CViewDC& dc, uint32_t a, uint32_t b, uint32_t step, int barWidth, int x, int h);
+    void DrawDbScale(CViewDC& dc, int h);
+    void UpdatePeakPolling();
+    void PollPeaks();
 
     CMireltaDoc& m_doc;
     CViewHost& m_host;
@@ -236,6 +263,14 @@ private:
     QBrush m_brSelectionBackground;
     QBrush m_brPlayHead;
     QBrush m_brCutEdge;
+    QBrush m_brDamaged;
+    bool m_waveform = false;
+    bool m_logScale = false;
+    bool m_overviewShown = false;
+    QTimer* m_peakTimer = nullptr;
+    // The decoded samples of the visible frames, when zoomed in.
+    CWaveDetail* m_detail = nullptr;
+    uint64_t m_peakProgress = 0;
     CFrameScrollBar m_scrollBar;
     int32_t m_waveWidth = 0;
     int32_t m_waveHeight = 0;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Frames that do not decode, in the waveform and the overview.
+constexpr QRgb kDamagedColor = 0xFFC02020;
+
 int64_t Signed(uint32_t v)
 {
     return static_cast<int64_t>(v);
@@ -48,17 +51,22 @@ void CMireltaView::DrawFrames(CViewDC& dc, uint32_t from, uint32_t to, bool fill
         if (printing)
             barWidth *= 2;
         x = XOfFrame(a);
-        for (uint64_t u = a; u <= b; u += step) {
-            const uint16_t v = m_doc.GetDisplayLevel(static_cast<uint32_t>(u));
-            float y = static_cast<float>(static_cast<int>(v & 0x7FFF) - m_levelLow) * scale;
-            if (y < 0)
-                y = 0;
-            const int top = static_cast<int>(static_cast<float>(h) - y);
-            const bool selected = m_selStart <= u && u <= m_selEnd;
-            const QBrush& bar = (v & 0x8000) ? m_brCutEdge : selected ? m_brSelectionAmplitude : m_brStreamAmplitude;
-            dc.FillRect(x, top, x + barWidth, h, bar);
-            dc.FillRect(x, 0, x + barWidth, top, selected ? m_brSelectionBackground : m_brStreamBackground);
-            x += barWidth;
+        if (m_waveform) {
+            DrawWaveColumns(dc, a, b, step, barWidth, x, h);
+        } else {
+            for (uint64_t u = a; u <= b; u += step) {
+                const uint16_t v = m_doc.GetDisplayLevel(static_cast<uint32_t>(u));
+                float y = static_cast<float>(static_cast<int>(v & 0x7FFF) - m_levelLow) * scale;
+                if (y < 0)
+                    y = 0;
+                const int top = static_cast<int>(static_cast<float>(h) - y);
+                const bool selected = m_selStart <= u && u <= m_selEnd;
+                const QBrush& bar =
+                    (v & 0x8000) ? m_brCutEdge : selected ? m_brSelectionAmplitude : m_brStreamAmplitude;
+                dc.FillRect(x, top, x + barWidth, h, bar);
+                dc.FillRect(x, 0, x + barWidth, top, selected ? m_brSelectionBackground : m_brStreamBackground);
+                x += barWidth;
+            }
         }
         DrawMarkerLines(dc, a, b, step, barWidth, h);
     }
@@ -110,6 +118,8 @@ void CMireltaView::OnDraw(CViewDC& dc)
     }
     const int64_t last = std::min(Signed(m_firstFrame) + m_visibleFrames, Signed(m_lastFrame));
     DrawFrames(dc, m_firstFrame, static_cast<uint32_t>(last), true);
+    if (m_waveform)
+        DrawDbScale(dc, dc.IsPrinting() ? m_waveHeight * 2 : m_waveHeight);
     DrawPlayHead(dc, m_playHead);
 }
 
@@ -172,6 +182,7 @@ void CMireltaView::RebuildBrushes()
     m_brSelectionBackground = QBrush(ViewColors::ToQColor(g_viewColors.markerBackground));
     m_brPlayHead = QBrush(ViewColors::ToQColor(g_viewColors.playHead));
     m_brCutEdge = QBrush(ViewColors::ToQColor(g_viewColors.cutEdge));
+    m_brDamaged = QBrush(QColor(kDamagedColor));
     InvalidateAll();
 }
 
