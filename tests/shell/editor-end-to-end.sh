@@ -61,7 +61,11 @@ teal=$(convert "$work/zoomed.png" -fill white +opaque "rgb(0,128,128)" -fill bla
 echo "end-to-end: $teal pixels in the stream amplitude colour"
 (( teal > 5000 )) || fail "too few level-bar pixels ($teal)"
 # The teal area is about twice as wide as the 41 frames at 1 pixel each.
-width=$(convert "$work/zoomed.png" -fill white +opaque "rgb(0,128,128)" -trim -format "%w" info:)
+# The overview strip above the view draws the whole file in the same colour,
+# so the span is read on the bottom rows of the teal area: the view's bars.
+bottom=$(convert "$work/zoomed.png" -fill white +opaque "rgb(0,128,128)" -trim -format "%[fx:page.y+h]" info:)
+width=$(convert "$work/zoomed.png" -crop "x8+0+$(( bottom - 8 ))" +repage -fill white +opaque "rgb(0,128,128)" \
+        -trim -format "%w" info:)
 echo "end-to-end: the bars span $width pixels"
 (( width >= 70 && width <= 90 )) || fail "bars span $width pixels, not about 2 x 41"
 

@@ -68,6 +68,10 @@ import -window root "$work/opened.png"
 # drawn in the cut-edge colour, so the teal ones are frames 1 to 39.
 read -r left top width height < <(convert "$work/opened.png" -fill white +opaque "rgb(0,128,128)" -trim \
     -format "%[fx:page.x] %[fx:page.y] %w %h\n" info:)
+# The overview strip above the view draws the whole file in the same colour:
+# the bars' left end and width are read on the bottom rows of the teal area.
+read -r left width < <(convert "$work/opened.png" -crop "x8+0+$(( top + height - 8 ))" +repage \
+    -fill white +opaque "rgb(0,128,128)" -trim -format "%[fx:page.x] %w\n" info:)
 echo "play end-to-end: bars at x $left, y $top, $width x $height"
 (( width == 39 )) || fail "the bars span $width pixels, not 39"
 left=$(( left - 1 ))
