@@ -550,7 +550,10 @@ TEST(MpegStream, EndOfScanIsReportedOncePerOpen)
         s.Scan();
         EXPECT_EQ(s.scanEnds, 1) << file;
         EXPECT_EQ(s.frames.size(), frames) << file;
-        // Opened again, it is scanned again.
+        // Opened again, it is scanned again, into a table of its own: the
+        // first one goes back as a document would give it back.
+        s.table->Release(s.table->UseCount());
+        s.table = nullptr;
         ASSERT_TRUE(OpenAndScan(s, FixturePath(file)).opened) << file;
         EXPECT_EQ(s.scanEnds, 2) << file;
     }

@@ -22,18 +22,19 @@
 namespace {
 
 // Runs `act` on the dialog of type D once it is up: the measuring before it
-// lets events run, so it is waited for rather than taken at once.
+// lets events run, so it is waited for rather than taken at once. Each poll
+// schedules a copy of itself, so nothing outlives the last one.
 template <typename D>
-void WhenShown(std::function<void(D&)> act)
-{
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, timer, poll] {
+struct DialogPoll {
+    std::function<void(D&)> act;
+    QElapsedTimer timer;
+
+    void operator()() const
+    {
         auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
         if (!dialog) {
-            if (timer->elapsed() < 30000)
-                QTimer::singleShot(20, *poll);
+            if (timer.elapsed() < 30000)
+                QTimer::singleShot(20, *this);
             else
                 ADD_FAILURE() << "the dialog did not come up";
             return;
@@ -43,8 +44,15 @@ void WhenShown(std::function<void(D&)> act)
             ADD_FAILURE() << "the dialog is still open";
             dialog->reject();
         }
-    };
-    QTimer::singleShot(0, *poll);
+    }
+};
+
+template <typename D>
+void WhenShown(std::function<void(D&)> act)
+{
+    DialogPoll<D> poll{std::move(act), QElapsedTimer()};
+    poll.timer.start();
+    QTimer::singleShot(0, poll);
 }
 
 QString WrappedText(QDialog& d)
