@@ -442,11 +442,15 @@ int RunOperation(const char* command, Session& session, const Operation& op)
         if (!ResolveFrame(doc, op.at, first, error))
             return OperationError(command, op, error);
         CHeldMessages held(session.services);
-        if (!doc.AddMarker(first, op.markerType))
+        // A named marker is one step for a later undo.
+        doc.BeginMarkerStep();
+        const bool added = doc.AddMarker(first, op.markerType);
+        if (added && op.name)
+            doc.RenameMarker(doc.GetMarkerCount() - 1, *op.name);
+        doc.EndMarkerStep();
+        if (!added)
             return OperationError(command, op,
                                   "a file holds at most " + std::to_string(kMaxMarkers) + " markers");
-        if (op.name)
-            doc.RenameMarker(doc.GetMarkerCount() - 1, *op.name);
         return kExitOk;
     }
     default:

@@ -223,6 +223,9 @@ void CMireltaDoc::TakeInChapters()
             s.endAt = times[atEnd ? end + 1 : end];
             m_sourceChapters.push_back(std::move(s));
         }
+        // Nor are they a step to undo.
+        m_undo.clear();
+        m_redo.clear();
         SetModifiedFlag(modified);
     }
     if (leftOut > 0)

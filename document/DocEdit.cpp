@@ -48,15 +48,43 @@ std::unique_ptr<UndoRecord> CMireltaDoc::MakeRecord(int32_t kind, uint32_t start
     record->start = start;
     record->count = count;
     record->markers = m_markers;
+    record->state = m_state;
     return record;
 }
 
 // A new edit: what was undone before it can no longer come back.
+// The state moves on with every step, so that two steps of one command
+// (erase outside) take the document through a state of its own.
 UndoRecord& CMireltaDoc::PushUndo(int32_t kind, uint32_t start, uint32_t count)
 {
     ForgetRedo();
     FileRecord(m_undo, MakeRecord(kind, start, count));
+    m_state = ++m_lastState;
     return *m_undo.front();
+}
+
+void CMireltaDoc::SetModifiedFlag(bool modified)
+{
+    if (modified)
+        m_state = ++m_lastState;
+    else
+        m_savedState = m_state;
+}
+
+void CMireltaDoc::SnapLevels(UndoRecord& record) const
+{
+    record.levels.clear();
+    record.levels.reserve(record.count);
+    m_frames.ForEach(record.start, record.count,
+                     [&record](const FrameEntry& e) { record.levels.push_back({e.gain, e.Level(), e.steps}); });
+}
+
+bool CMireltaDoc::PushLevelStep(uint32_t first, uint32_t last)
+{
+    if (!ClampRange(first, last))
+        return false;
+    SnapLevels(PushUndo(UNDO_LEVELS, first, last - first + 1));
+    return true;
 }
 
 void CMireltaDoc::EraseRange(uint32_t first, uint32_t last)
@@ -115,56 +143,62 @@ void CMireltaDoc::Paste(const ClipBlock& block, uint32_t at)
 void CMireltaDoc::ApplyRecord(std::unique_ptr<UndoRecord> record, std::deque<std::unique_ptr<UndoRecord>>& inverse)
 {
     CWaitCursor wait(m_services);
-    if (record->kind == UNDO_LEVELS) {
-        // The steps it held become the ones that take it back.
-        SwapSteps(*record);
-        FileRecord(inverse, std::move(record));
-        SetModifiedFlag();
-        return;
-    }
     // Putting frames back is taken back by removing them again, and the
     // other way round; either way with the marker list of this moment.
+    // Levels and marker lists are swapped with what is there now.
+    const int32_t kind = record->kind == UNDO_REMOVED    ? UNDO_INSERTED
+                         : record->kind == UNDO_INSERTED ? UNDO_REMOVED
+                                                         : record->kind;
+    std::unique_ptr<UndoRecord> back = MakeRecord(kind, record->start, record->count);
+    m_applied = {record->kind, record->start, record->count};
     if (record->kind == UNDO_REMOVED) {
-        FileRecord(inverse, MakeRecord(UNDO_INSERTED, record->start, record->count));
         // The record's entries go back with their table uses.
         m_frames.InsertAll(record->start, record->frames);
         UpdateRuns(record->start, 0, record->count);
-    } else {
-        // A step of markers alone (no frames) stays one when taken back.
-        const int32_t kind = record->kind == UNDO_MARKERS ? UNDO_MARKERS : UNDO_REMOVED;
-        std::unique_ptr<UndoRecord> back = MakeRecord(kind, record->start, record->count);
-        if (record->count > 0)
-            DeleteFrames(record->start, record->start + record->count - 1, back->frames);
-        FileRecord(inverse, std::move(back));
+    } else if (record->kind == UNDO_INSERTED && record->count > 0) {
+        DeleteFrames(record->start, record->start + record->count - 1, back->frames);
+    } else if (record->kind == UNDO_LEVELS) {
+        SnapLevels(*back);
+        auto level = record->levels.begin();
+        m_frames.ForEach(record->start, record->count, [&level](FrameEntry& e) {
+            e.gain = level->gain;
+            e.steps = level->steps;
+            e.SetLevel(level->level);
+            ++level;
+        });
     }
+    FileRecord(inverse, std::move(back));
     m_markers = std::move(record->markers);
-    SetModifiedFlag();
+    m_state = record->state;
+    m_renamed = -1;
 }
 
-void CMireltaDoc::Undo()
+bool CMireltaDoc::Undo()
 {
     if (m_playRequestStatus != 0)
-        return;
+        return false;
     if (m_undo.empty()) {
         m_services.MessageBox(EnglishString(IDS_UNDO_EMPTY), MessageIcon::None, MessageButtons::Ok);
-        return;
+        return false;
     }
     const std::vector<MarkerRecord> before = m_markers;
     std::unique_ptr<UndoRecord> record = std::move(m_undo.front());
     m_undo.pop_front();
     ApplyRecord(std::move(record), m_redo);
     UpdateViewsIfMarkersMoved(before);
+    return true;
 }
 
-void CMireltaDoc::Redo()
+bool CMireltaDoc::Redo()
 {
     if (m_playRequestStatus != 0 || m_redo.empty())
-        return;
+        return false;
     const std::vector<MarkerRecord> before = m_markers;
     std::unique_ptr<UndoRecord> record = std::move(m_redo.front());
     m_redo.pop_front();
     ApplyRecord(std::move(record), m_undo);
     UpdateViewsIfMarkersMoved(before);
+    return true;
 }
 
 void CMireltaDoc::UpdateViewsIfMarkersMoved(const std::vector<MarkerRecord>& before)

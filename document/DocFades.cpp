@@ -38,12 +38,13 @@ void CMireltaDoc::SetGain(FrameEntry& e, float gain)
     e.SetLevel(ComposeLevel(e.SourceLevel(), gain, e.steps));
 }
 
-void CMireltaDoc::Fade(uint32_t first, uint32_t last, bool fadeIn)
+// Changes gains only; the caller files the undo step. A range of one frame
+// is left alone.
+void CMireltaDoc::ApplyFade(uint32_t first, uint32_t last, bool fadeIn)
 {
-    if (!ClampRange(first, last) || first == last)
+    if (first == last)
         return;
     const float depth = FadeDepth();
-    CWaitCursor wait(m_services);
     const auto span = static_cast<float>(last - first);
     uint32_t k = 0;  // frame first + k
     m_frames.ForEach(first, last - first + 1, [&](FrameEntry& e) {
@@ -52,23 +53,50 @@ void CMireltaDoc::Fade(uint32_t first, uint32_t last, bool fadeIn)
         const float r = depth * (fadeIn ? 1.0f - c : c);
         SetGain(e, r >= e.gain ? 0.0f : e.gain - r);
     });
-    ForgetRedo();
+}
+
+void CMireltaDoc::FinishLevels()
+{
     SetModifiedFlag();
     UpdateAllViews();
 }
 
-void CMireltaDoc::FadeIn(uint32_t first, uint32_t last) { Fade(first, last, true); }
-void CMireltaDoc::FadeOut(uint32_t first, uint32_t last) { Fade(first, last, false); }
+void CMireltaDoc::FadeIn(uint32_t first, uint32_t last)
+{
+    if (!ClampRange(first, last) || first == last)
+        return;
+    CWaitCursor wait(m_services);
+    PushLevelStep(first, last);
+    ApplyFade(first, last, true);
+    FinishLevels();
+}
 
+void CMireltaDoc::FadeOut(uint32_t first, uint32_t last)
+{
+    if (!ClampRange(first, last) || first == last)
+        return;
+    CWaitCursor wait(m_services);
+    PushLevelStep(first, last);
+    ApplyFade(first, last, false);
+    FinishLevels();
+}
+
+// One undo step for both fades; none when both cover one frame only.
 void CMireltaDoc::AutoFade(uint32_t first, uint32_t last)
 {
     if (!ClampRange(first, last))
         return;
-    CWaitCursor wait(m_services);
     const auto leadIn = static_cast<uint32_t>(std::max(0, m_profile.GetInt(kSettings, "Lead in", 20)));
     const auto leadOut = static_cast<uint32_t>(std::max(0, m_profile.GetInt(kSettings, "Lead out", 20)));
-    FadeIn(first, last - first > leadIn ? first + leadIn : last);
-    FadeOut(last - first < leadOut ? first : last - leadOut, last);
+    const uint32_t inLast = last - first > leadIn ? first + leadIn : last;
+    const uint32_t outFirst = last - first < leadOut ? first : last - leadOut;
+    if (inLast == first && outFirst == last)
+        return;
+    CWaitCursor wait(m_services);
+    PushLevelStep(first, last);
+    ApplyFade(first, inLast, true);
+    ApplyFade(outFirst, last, false);
+    FinishLevels();
 }
 
 void CMireltaDoc::ClearFade(uint32_t first, uint32_t last)
@@ -76,21 +104,19 @@ void CMireltaDoc::ClearFade(uint32_t first, uint32_t last)
     if (!ClampRange(first, last))
         return;
     CWaitCursor wait(m_services);
+    PushLevelStep(first, last);
     m_frames.ForEach(first, last - first + 1, [this](FrameEntry& e) { SetGain(e, 1.0f); });
-    ForgetRedo();
-    SetModifiedFlag();
-    UpdateAllViews();
+    FinishLevels();
 }
 
 void CMireltaDoc::StepGain(uint32_t first, uint32_t last, float delta)
 {
     if (!ClampRange(first, last))
         return;
+    PushLevelStep(first, last);
     m_frames.ForEach(first, last - first + 1,
                      [&](FrameEntry& e) { SetGain(e, std::clamp(e.gain + delta, 0.0f, 1.0f)); });
-    ForgetRedo();
-    SetModifiedFlag();
-    UpdateAllViews();
+    FinishLevels();
 }
 
 void CMireltaDoc::FadeLevelDown(uint32_t first, uint32_t last) { StepGain(first, last, -FadeDepth()); }

@@ -1,6 +1,7 @@
 // Cue points and markers: named positions that travel with the frames.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "MireltaDoc.h"
 #include "Strings.h"
@@ -36,8 +37,8 @@ bool CMireltaDoc::AddMarker(uint32_t position, int16_t type)
     char name[kMarkerNameBytes];
     std::snprintf(name, sizeof name, NamePattern(type), static_cast<int>(m.number));
     SetMarkerName(m, name);
+    PushMarkerStep();
     m_markers.push_back(m);
-    ForgetRedo();
     SetModifiedFlag();
     UpdateAllViewsMarkers();
     return true;
@@ -47,10 +48,33 @@ void CMireltaDoc::AddMarkersAsOneStep(const std::vector<uint32_t>& positions)
 {
     if (positions.empty())
         return;
-    // An undo step that changes no frame: Undo puts the marker list back.
-    PushUndo(UNDO_MARKERS, 0, 0);
+    BeginMarkerStep();
     for (uint32_t p : positions)
         AddMarker(p, MARKER_PLAIN);
+    EndMarkerStep();
+}
+
+void CMireltaDoc::BeginMarkerStep()
+{
+    m_markerStep = MarkerStep::Open;
+}
+
+void CMireltaDoc::EndMarkerStep()
+{
+    m_markerStep = MarkerStep::None;
+}
+
+// A step of the marker list alone: Undo puts the list back as it was.
+void CMireltaDoc::PushMarkerStep(int renamed)
+{
+    if (m_markerStep == MarkerStep::Filed)
+        return;
+    // Typing a name renames the marker once per key: one step for them all.
+    if (m_markerStep == MarkerStep::None && renamed >= 0 && renamed == m_renamed && m_state == m_renamedState)
+        return;
+    if (m_markerStep == MarkerStep::Open)
+        m_markerStep = MarkerStep::Filed;
+    PushUndo(UNDO_MARKERS, 0, 0);
 }
 
 int CMireltaDoc::FindMarkerNear(uint32_t position) const
@@ -77,8 +101,8 @@ void CMireltaDoc::RemoveMarkerNear(uint32_t position)
     const int i = FindMarkerNear(position);
     if (i < 0)
         return;
+    PushMarkerStep();
     m_markers.erase(m_markers.begin() + i);
-    ForgetRedo();
     SetModifiedFlag();
     UpdateAllViewsMarkers();
 }
@@ -96,9 +120,15 @@ void CMireltaDoc::RenameMarker(int index, const std::string& name)
 {
     if (index < 0 || index >= GetMarkerCount())
         return;
-    SetMarkerName(m_markers[static_cast<size_t>(index)], name.c_str());
-    ForgetRedo();
+    MarkerRecord renamed = m_markers[static_cast<size_t>(index)];
+    SetMarkerName(renamed, name.c_str());
+    if (std::strncmp(renamed.name, m_markers[static_cast<size_t>(index)].name, kMarkerNameBytes) == 0)
+        return;
+    PushMarkerStep(index);
+    m_markers[static_cast<size_t>(index)] = renamed;
     SetModifiedFlag();
+    m_renamed = index;
+    m_renamedState = m_state;
     UpdateAllViewsMarkers();
 }
 

@@ -57,10 +57,8 @@ GainChange CMireltaDoc::ChangeGain(uint32_t first, uint32_t last, int steps)
     if (steps == 0 || !ClampRange(first, last))
         return change;
     CWaitCursor wait(m_services);
-    UndoRecord& record = PushUndo(UNDO_LEVELS, first, last - first + 1);
-    record.steps.reserve(record.count);
-    m_frames.ForEach(first, record.count, [&](FrameEntry& e) {
-        record.steps.push_back(e.steps);
+    PushLevelStep(first, last);
+    m_frames.ForEach(first, last - first + 1, [&](FrameEntry& e) {
         e.steps = static_cast<int16_t>(std::clamp(e.steps + steps, -kMaxSteps, kMaxSteps));
         CountGain(change, e, e.steps);
         e.SetLevel(ComposeLevel(e.SourceLevel(), e.gain, e.steps));
@@ -68,15 +66,4 @@ GainChange CMireltaDoc::ChangeGain(uint32_t first, uint32_t last, int steps)
     SetModifiedFlag();
     UpdateAllViews();
     return change;
-}
-
-// Puts back the steps a record holds and keeps the ones it replaces in it.
-void CMireltaDoc::SwapSteps(UndoRecord& record)
-{
-    size_t k = 0;
-    m_frames.ForEach(record.start, record.count, [&](FrameEntry& e) {
-        std::swap(e.steps, record.steps[k++]);
-        e.SetLevel(ComposeLevel(e.SourceLevel(), e.gain, e.steps));
-    });
-    UpdateAllViews();
 }

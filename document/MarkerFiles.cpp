@@ -301,10 +301,13 @@ MarkerImport ImportMarkers(CMireltaDoc& doc, const std::string& path)
     }
     if (!ReadWhole(path, text, result.error))
         return result;
+    // The markers of one file are one step to undo.
+    doc.BeginMarkerStep();
     if (MarkerFileKindOf(path) == MarkerFileKind::CueSheet)
         ImportCueSheet(doc, text, result);
     else
         ImportLabels(doc, text, result);
+    doc.EndMarkerStep();
     return result;
 }
 

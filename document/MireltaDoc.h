@@ -25,8 +25,19 @@
 #include "Writer.h"
 #include "WriterSource.h"
 
+// Steps of the undo list: frames removed or inserted, the marker list
+// alone, or the gains and levels of a range of frames.
 enum : int32_t { UNDO_REMOVED = 1, UNDO_INSERTED = 2, UNDO_MARKERS = 3, UNDO_LEVELS = 4 };
-constexpr size_t kUndoDepth = 15;
+// Marker edits and level changes are steps too, so the list is deeper than
+// for edits alone. A step holds 16 bytes per removed frame or 8 per changed
+// level: 50 steps over a whole one-hour file stay near 100 MB.
+constexpr size_t kUndoDepth = 50;
+
+struct FrameGain {
+    float gain;
+    int16_t level;
+    int16_t steps;
+};
 
 struct UndoRecord {
     int32_t kind = 0;
@@ -34,7 +45,8 @@ struct UndoRecord {
     uint32_t count = 0;
     std::vector<MarkerRecord> markers;  // the whole list before the change
     CFrameList frames;                  // removed entries, each with its own table use
-    std::vector<int16_t> steps;         // UNDO_LEVELS: the gain steps of frames start.. before the change
+    std::vector<FrameGain> levels;      // UNDO_LEVELS: frames start..start+count-1 before the change
+    uint64_t state = 0;                 // the document's state before the change (see IsModified)
 };
 
 // Phases of a play request.
@@ -78,12 +90,37 @@ public:
     void EraseRange(uint32_t first, uint32_t last);
     void EraseOutside(uint32_t first, uint32_t last);
     void Paste(const ClipBlock& block, uint32_t at);
-    void Undo();
+    // True when a step was taken back.
+    bool Undo();
     // Takes back the newest Undo: the frames and the marker list as they
     // were before it. Every edit, fade or marker change empties the list.
-    void Redo();
+    bool Redo();
+    // What the newest Undo or Redo did, for the view to show it: its kind
+    // is that of the step carried out (UNDO_REMOVED: frames start..
+    // start+count-1 were put back; UNDO_INSERTED: they were taken away;
+    // UNDO_LEVELS: their levels changed; UNDO_MARKERS: only markers).
+    struct AppliedStep {
+        int32_t kind = 0;
+        uint32_t start = 0;
+        uint32_t count = 0;
+    };
+    const AppliedStep& GetLastApplied() const { return m_applied; }
     size_t GetUndoCount() const { return m_undo.size(); }
     size_t GetRedoCount() const { return m_redo.size(); }
+    // Files an undo step that gives frames first..last back their gains and
+    // levels of this moment; call it right before changing them. False (no
+    // step) for a range outside the frames.
+    bool PushLevelStep(uint32_t first, uint32_t last);
+    // Marker changes between these two calls are one undo step (a marker
+    // moved by taking it away and putting it down, a list of markers read
+    // from a file). A step with no change leaves no trace.
+    void BeginMarkerStep();
+    void EndMarkerStep();
+
+    // Modified while the document differs from what was last opened or
+    // saved: undo and redo back to that state take the mark away again.
+    bool IsModified() const override { return m_state != m_savedState; }
+    void SetModifiedFlag(bool modified = true) override;
 
     // Markers.
     // False, after a message, when the document holds kMaxMarkers already.
@@ -229,6 +266,11 @@ private:
     // Carries out a record and files, on `inverse`, the record that takes it back.
     void ApplyRecord(std::unique_ptr<UndoRecord> record, std::deque<std::unique_ptr<UndoRecord>>& inverse);
     void ForgetRedo() { m_redo.clear(); }
+    // Files the undo step of a marker change about to be made, unless an
+    // open marker step or the rename of the same marker just before has one.
+    void PushMarkerStep(int renamed = -1);
+    void SnapLevels(UndoRecord& record) const;
+    void FinishLevels();
     // Brings the run list up to date after `removed` frames at `at` were
     // replaced by `inserted` ones: the runs before stay, the runs behind
     // shift, only the frames inserted are looked at.
@@ -236,11 +278,10 @@ private:
     size_t RunHolding(uint32_t index) const;
     // Tells the views when an edit changed the marker list.
     void UpdateViewsIfMarkersMoved(const std::vector<MarkerRecord>& before);
-    void Fade(uint32_t first, uint32_t last, bool fadeIn);
+    void ApplyFade(uint32_t first, uint32_t last, bool fadeIn);
     void StepGain(uint32_t first, uint32_t last, float delta);
     void SetGain(FrameEntry& e, float gain);
     static void CountGain(GainChange& change, const FrameEntry& e, int steps);
-    void SwapSteps(UndoRecord& record);
     float FadeDepth() const;
     void ReleaseFrames();
     void DropMarkersPastEnd();
@@ -265,6 +306,16 @@ private:
     CFrameList m_frames;
     std::deque<std::unique_ptr<UndoRecord>> m_undo;  // newest first
     std::deque<std::unique_ptr<UndoRecord>> m_redo;  // newest first, at most kUndoDepth
+    // Each change makes a new state number; undo and redo bring back the
+    // number of the state they restore.
+    uint64_t m_state = 0;
+    AppliedStep m_applied;
+    uint64_t m_savedState = 0;
+    uint64_t m_lastState = 0;
+    enum class MarkerStep { None, Open, Filed };
+    MarkerStep m_markerStep = MarkerStep::None;
+    int m_renamed = -1;              // the marker the newest step renamed
+    uint64_t m_renamedState = 0;     // the state that rename made
     std::string m_docPath;
     bool m_progressScaled = false;  // positions divided by 65536 for the bar
     bool m_loadedPlain = true;      // a plain stream, not RIFF with a frame index

@@ -40,6 +40,8 @@ CChildFrame::CChildFrame(CMireltaApp& app, CMireltaView* view)
     setWidget(content);
     setWindowIcon(CToolIcons::AppIcon());
     connect(view, &CMireltaView::DocumentChanged, this, &CChildFrame::UpdateTitle);
+    // A marker edit changes the document without redrawing it.
+    connect(view, &CMireltaView::MarkersChanged, this, &CChildFrame::UpdateTitle);
     UpdateTitle();
 }
 

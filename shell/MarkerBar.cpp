@@ -157,6 +157,9 @@ void CMarkerBar::mousePressEvent(QMouseEvent* event)
         return;
     const int x = static_cast<int>(event->position().x());
     if (event->button() == Qt::LeftButton) {
+        // Taken away on the press and put down on the release: a move is one
+        // step to undo.
+        m_view->GetDocument().BeginMarkerStep();
         m_view->RemoveMarkerAt(FrameAtX(x));
     } else if (event->button() == Qt::RightButton) {
         m_picked = m_view->SelectMarkerAt(FrameAtX(x));
@@ -172,8 +175,11 @@ void CMarkerBar::mouseReleaseEvent(QMouseEvent* event)
     // Only a release over the strip sets a marker: one pressed on and
     // dragged off the strip is gone.
     const QPoint at = event->position().toPoint();
-    if (m_view && event->button() == Qt::LeftButton && rect().contains(at))
+    if (!m_view || event->button() != Qt::LeftButton)
+        return;
+    if (rect().contains(at))
         m_view->AddMarkerAt(FrameAtX(at.x()), m_kind());
+    m_view->GetDocument().EndMarkerStep();
 }
 
 void CMarkerBar::OnMarkersChanged()

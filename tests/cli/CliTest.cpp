@@ -1090,6 +1090,8 @@ TEST(Cli, UndoTakesBackErasingAndPasting)
         {"keep from the first frame", {"--keep", "0-9", "--undo"}, {}, 41},
         {"a keep cutting both ends is two steps", {"--keep", "10-19", "--undo"}, {"--erase", "20-40"}, 20},
         {"erase after an undo", {"--erase", "0-9", "--undo", "--erase", "30-40"}, {"--keep", "0-29"}, 30},
+        {"a fade", {"--erase", "5-9", "--fade-in", "0-20", "--undo"}, {"--erase", "5-9"}, 36},
+        {"a level step and an erase", {"--level-down", "0-9", "--erase", "3-4", "--undo", "--undo"}, {}, 41},
     };
     const std::string plain = dir.File("plain.mp3");
     ExpectSilentSuccess({"edit", kClean}, plain);
@@ -2077,7 +2079,7 @@ TEST(Cli, EditRefusalsAndErrors)
         {"paste a range outside FILE2", {"edit", kClean, "--paste", kClean + ":30-50@0", "-o", "OUT"}, 2,
          "in " + kClean + ": frame 50 is outside"},
         {"undo with nothing done", {"edit", kClean, "--undo", "-o", "OUT"}, 2, "--undo: there is nothing to undo"},
-        {"fades are no undo steps", {"edit", kClean, "--fade-in", "0-9", "--undo", "-o", "OUT"}, 2,
+        {"a fade is one undo step", {"edit", kClean, "--fade-in", "0-9", "--undo", "--undo", "-o", "OUT"}, 2,
          "--undo: there is nothing to undo"},
         {"one undo too many", {"edit", kClean, "--erase", "0-0", "--undo", "--undo", "-o", "OUT"}, 2,
          "--undo: there is nothing to undo"},

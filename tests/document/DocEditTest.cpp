@@ -92,22 +92,25 @@ TEST_F(Edits, EraseOutside)
     }
 }
 
-TEST_F(Edits, SixteenErasesKeepFifteenSteps)
+TEST_F(Edits, OneEraseMoreThanTheDepthDropsTheOldestStep)
 {
-    const size_t base = doc.GetUndoCount();
-    ASSERT_EQ(base, 1u);
-    for (int i = 0; i < 16; ++i)
+    ClipBlock block = MakeBlock(table.get(), Range(20, 99));
+    doc.Paste(block, 20);
+    FreeClip(block);
+    ASSERT_EQ(doc.GetUndoCount(), 2u);
+    const auto erases = static_cast<uint32_t>(kUndoDepth + 1);
+    for (uint32_t i = 0; i < erases; ++i)
         doc.EraseRange(0, 0);
-    EXPECT_EQ(doc.GetUndoCount(), 15u);
-    EXPECT_EQ(doc.GetFrameCount(), 4u);
-    for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(doc.GetUndoCount(), kUndoDepth);
+    EXPECT_EQ(doc.GetFrameCount(), 100u - erases);
+    for (size_t i = 0; i < kUndoDepth; ++i)
         doc.Undo();
-    EXPECT_EQ(doc.GetFrameCount(), 19u) << "the oldest erase is gone for good";
+    EXPECT_EQ(doc.GetFrameCount(), 99u) << "the oldest erase is gone for good";
     EXPECT_TRUE(services.messages.empty());
     doc.Undo();
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, "Undo-Buffer is empty.");
-    EXPECT_EQ(doc.GetFrameCount(), 19u);
+    EXPECT_EQ(doc.GetFrameCount(), 99u);
 }
 
 TEST_F(Edits, MarkersFollowEraseAndComeBackWithUndo)
@@ -122,7 +125,9 @@ TEST_F(Edits, MarkersFollowEraseAndComeBackWithUndo)
     EXPECT_EQ(doc.GetMarkerPosition(1), 7u) << "12 moves down by 5";
     doc.AddMarker(1, MARKER_PLAIN);
     doc.Undo();
-    ASSERT_EQ(doc.GetMarkerCount(), 3) << "a marker added after the erase goes with its undo";
+    ASSERT_EQ(doc.GetMarkerCount(), 2) << "a marker added is a step of its own";
+    doc.Undo();
+    ASSERT_EQ(doc.GetMarkerCount(), 3);
     EXPECT_EQ(doc.GetMarkerName(1), "inside");
     EXPECT_EQ(doc.GetMarkerType(1), MARKER_CUE_OUT);
     EXPECT_EQ(doc.GetMarkerPosition(2), 12u);
@@ -328,17 +333,20 @@ TEST_F(Edits, AnyNewChangeForgetsWhatCanBeRedone)
 
 TEST_F(Edits, RedoReachesAsDeepAsUndo)
 {
-    for (int i = 0; i < 16; ++i)
+    ClipBlock block = MakeBlock(table.get(), Range(20, 99));
+    doc.Paste(block, 20);
+    FreeClip(block);
+    for (size_t i = 0; i <= kUndoDepth; ++i)
         doc.EraseRange(0, 0);
     const Snapshot last = Snap(doc);
     while (doc.GetUndoCount() > 0)
         doc.Undo();
-    EXPECT_EQ(doc.GetRedoCount(), 15u);
-    EXPECT_EQ(doc.GetFrameCount(), 19u);
-    for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(doc.GetRedoCount(), kUndoDepth);
+    EXPECT_EQ(doc.GetFrameCount(), 99u);
+    for (size_t i = 0; i < kUndoDepth; ++i)
         doc.Redo();
     EXPECT_EQ(Snap(doc), last);
-    EXPECT_EQ(doc.GetUndoCount(), 15u);
+    EXPECT_EQ(doc.GetUndoCount(), kUndoDepth);
     doc.Redo();
     EXPECT_EQ(Snap(doc), last) << "an empty redo list changes nothing";
     EXPECT_TRUE(services.messages.empty());

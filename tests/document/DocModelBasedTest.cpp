@@ -36,12 +36,15 @@ struct MMarker {
     std::string name;
 };
 
+enum class MStep { Removed, Inserted, Markers, Levels };
+
 struct MUndo {
-    bool removed;  // else inserted
+    MStep kind;
     uint32_t start;
     uint32_t count;
     std::vector<MFrame> frames;  // the removed ones
     std::vector<MMarker> markers;
+    std::vector<std::pair<float, int16_t>> levels;  // gains and levels of frames start..start+count-1
 };
 
 // What the fades read from the profile; the test writes the same values
@@ -81,7 +84,7 @@ public:
     {
         if (playing || !Clamp(first, last))
             return false;
-        Push(true, first, last - first + 1);
+        Push(MStep::Removed, first, last - first + 1);
         Remove(first, last);
         return true;
     }
@@ -91,13 +94,13 @@ public:
         if (playing || !Clamp(first, last))
             return false;
         const uint32_t lastIndex = Count() - 1;
-        Push(true, last + 1, lastIndex - last);
+        Push(MStep::Removed, last + 1, lastIndex - last);
         if (last < lastIndex)
             Remove(last + 1, lastIndex);
         else
             frames[last].cutFlag = 1;
         if (first > 0) {
-            Push(true, 0, first);
+            Push(MStep::Removed, 0, first);
             Remove(0, first - 1);
         }
         return true;
@@ -109,7 +112,7 @@ public:
             return false;
         at = std::min(at, Count());
         const auto n = static_cast<uint32_t>(block.size());
-        Push(false, at, n);
+        Push(MStep::Inserted, at, n);
         frames.insert(frames.begin() + at, block.begin(), block.end());
         frames[at].cutFlag = 1;
         frames[at + n - 1].cutFlag = 1;
@@ -149,8 +152,8 @@ public:
         const auto number = static_cast<int16_t>(static_cast<uint16_t>(markers.size()));
         char name[100];
         std::snprintf(name, sizeof name, pattern, static_cast<int>(number));
+        Push(MStep::Markers, 0, 0);
         markers.push_back({position, type, number, name});
-        redo.clear();
     }
 
     // Fades: the same single-precision arithmetic as the document's.
@@ -172,10 +175,20 @@ public:
         f.level = static_cast<int16_t>(static_cast<float>(f.table->GetLevel(f.source)) * gain);
     }
 
+    // Each fade is one step of the levels it covers.
     bool Fade(uint32_t first, uint32_t last, bool fadeIn, const FadeSettings& s)
     {
         if (!Clamp(first, last) || first == last)
             return false;
+        Push(MStep::Levels, first, last - first + 1);
+        ApplyFade(first, last, fadeIn, s);
+        return true;
+    }
+
+    void ApplyFade(uint32_t first, uint32_t last, bool fadeIn, const FadeSettings& s)
+    {
+        if (first == last)
+            return;
         const float depth = Depth(s);
         const auto span = static_cast<float>(last - first);
         for (uint32_t i = first; i <= last; ++i) {
@@ -184,8 +197,6 @@ public:
             MFrame& f = frames[i];
             SetGain(f, r >= f.gain ? 0.0f : f.gain - r);
         }
-        redo.clear();
-        return true;
     }
 
     bool AutoFade(uint32_t first, uint32_t last, const FadeSettings& s)
@@ -194,18 +205,23 @@ public:
             return false;
         const auto leadIn = static_cast<uint32_t>(std::max(0, s.leadIn));
         const auto leadOut = static_cast<uint32_t>(std::max(0, s.leadOut));
-        const bool in = Fade(first, last - first > leadIn ? first + leadIn : last, true, s);
-        const bool out = Fade(last - first < leadOut ? first : last - leadOut, last, false, s);
-        return in || out;
+        const uint32_t inLast = last - first > leadIn ? first + leadIn : last;
+        const uint32_t outFirst = last - first < leadOut ? first : last - leadOut;
+        if (inLast == first && outFirst == last)
+            return false;
+        Push(MStep::Levels, first, last - first + 1);
+        ApplyFade(first, inLast, true, s);
+        ApplyFade(outFirst, last, false, s);
+        return true;
     }
 
     bool ClearFade(uint32_t first, uint32_t last)
     {
         if (!Clamp(first, last))
             return false;
+        Push(MStep::Levels, first, last - first + 1);
         for (uint32_t i = first; i <= last; ++i)
             SetGain(frames[i], 1.0f);
-        redo.clear();
         return true;
     }
 
@@ -213,9 +229,9 @@ public:
     {
         if (!Clamp(first, last))
             return false;
+        Push(MStep::Levels, first, last - first + 1);
         for (uint32_t i = first; i <= last; ++i)
             SetGain(frames[i], std::clamp(frames[i].gain + delta, 0.0f, 1.0f));
-        redo.clear();
         return true;
     }
 
@@ -246,31 +262,41 @@ private:
         markers = std::move(kept);
     }
 
-    // A step of the document as it is, filed on `list` (15 at most).
-    void File(std::deque<MUndo>& list, bool removed, uint32_t start, uint32_t count)
+    // A step of the document as it is, filed on `list` (kUndoDepth at most).
+    void File(std::deque<MUndo>& list, MStep kind, uint32_t start, uint32_t count)
     {
-        if (list.size() >= 15)
+        if (list.size() >= kUndoDepth)
             list.pop_back();
-        MUndo r{removed, start, count, {}, markers};
-        if (removed)
+        MUndo r{kind, start, count, {}, markers, {}};
+        if (kind == MStep::Removed)
             r.frames.assign(frames.begin() + start, frames.begin() + start + count);
+        if (kind == MStep::Levels)
+            for (uint32_t i = start; i < start + count; ++i)
+                r.levels.emplace_back(frames[i].gain, frames[i].level);
         list.push_front(std::move(r));
     }
 
-    void Push(bool removed, uint32_t start, uint32_t count)
+    void Push(MStep kind, uint32_t start, uint32_t count)
     {
         redo.clear();
-        File(undo, removed, start, count);
+        File(undo, kind, start, count);
     }
 
     // Carries a step out and files the one that takes it back.
     void Apply(MUndo r, std::deque<MUndo>& inverse)
     {
-        File(inverse, !r.removed, r.start, r.count);
-        if (r.removed)
+        const MStep back = r.kind == MStep::Removed    ? MStep::Inserted
+                           : r.kind == MStep::Inserted ? MStep::Removed
+                                                       : r.kind;
+        File(inverse, back, r.start, r.count);
+        if (r.kind == MStep::Removed)
             frames.insert(frames.begin() + r.start, r.frames.begin(), r.frames.end());
-        else if (r.count > 0)
+        else if (r.kind == MStep::Inserted && r.count > 0)
             Remove(r.start, r.start + r.count - 1);
+        for (uint32_t k = 0; k < r.levels.size(); ++k) {
+            frames[r.start + k].gain = r.levels[k].first;
+            frames[r.start + k].level = r.levels[k].second;
+        }
         markers = std::move(r.markers);
     }
 };

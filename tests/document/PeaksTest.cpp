@@ -240,8 +240,11 @@ TEST(PeaksOracle, ShownPeaksFollowEditsAsTheSavedFileSounds)
     ASSERT_GT(steps, 2);
     for (unsigned c = 0; c < 4; ++c)
         EXPECT_EQ((PeakByte(unfaded, c) & 0x7F) - (PeakByte(doc->GetFramePeaks(1490), c) & 0x7F), 2 * steps) << c;
-    // Undoing the paste: the frames behind it come back with their peaks.
-    const uint32_t behind = doc->GetFramePeaks(640), faded = doc->GetFramePeaks(1400);
+    // Undoing the fade, then the paste: the frames behind it come back with
+    // their peaks.
+    const uint32_t behind = doc->GetFramePeaks(640);
+    doc->Undo();
+    const uint32_t faded = doc->GetFramePeaks(1400);
     doc->Undo();
     EXPECT_EQ(doc->GetFramePeaks(614), behind);
     EXPECT_EQ(doc->GetFramePeaks(1374), faded);

@@ -400,12 +400,14 @@ TEST(GainSteps, ClampsAreCountedSilentFramesStayAndFadesKeepTheSteps)
     EXPECT_EQ(doc.GetEntry(11).Level(), 5);
     doc.ClearFade(0, 11);
     EXPECT_EQ(doc.GetEntry(11).Level(), 8);
-    // Undo takes the steps back in one; redo brings them again, clamped
-    // frames included.
-    doc.Undo();
+    // Undo takes the steps back in one (after the three fade steps); redo
+    // brings them again, clamped frames included.
+    for (int k = 0; k < 4; ++k)
+        doc.Undo();
     for (uint32_t i = 0; i < 12; ++i)
         EXPECT_EQ(doc.GetEntry(i).Level(), static_cast<int16_t>((250 + i) % 256)) << i;
-    doc.Redo();
+    for (int k = 0; k < 4; ++k)
+        doc.Redo();
     for (uint32_t i = 0; i < 12; ++i)
         EXPECT_EQ(doc.GetEntry(i).Level(), expected[i]) << i;
     // Steps down by as many as went up give the source levels, also where
