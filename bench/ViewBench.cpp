@@ -11,12 +11,16 @@
 // hours of 44.1 kHz frames) made in memory. Runs on Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "AudioBar.h"
@@ -28,6 +32,7 @@
 #include "MireltaApp.h"
 #include "MireltaDoc.h"
 #include "MireltaView.h"
+#include "QtProfile.h"
 #include "QuietServices.h"
 #include "ViewHost.h"
 
@@ -135,7 +140,28 @@ void BM_RepaintWaveform(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintWaveform)->Arg(-6)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
-// From File Open's call to a view showing the loaded document.
+// The View menu's drawing choices as the profile keeps them: 1 draws the
+// waveform with the overview strip (the peaks decoded behind the scan), 0
+// the level bars alone (nothing decoded).
+void SetWaveDisplay(CMireltaApp& app, bool on)
+{
+    app.Profile().WriteInt("Settings", "Waveform", on ? 1 : 0);
+    app.Profile().WriteInt("Settings", "Overview", on ? 1 : 0);
+}
+
+bool StartEditor(benchmark::State& state, CMireltaApp& app)
+{
+    app.SetMessageHook([](const QString&, MessageIcon, MessageButtons) { return MessageAnswer::Ok; });
+    if (!app.InitInstance({}, QLocale(QLocale::English))) {
+        state.SkipWithError("the editor did not start");
+        return false;
+    }
+    SetWaveDisplay(app, state.range(0) != 0);
+    return true;
+}
+
+// From File Open's call to a view showing the loaded document; the argument
+// chooses waveform (1) or level bars (0).
 void BM_OpenInEditor(benchmark::State& state)
 {
     if (g_file.empty()) {
@@ -145,11 +171,8 @@ void BM_OpenInEditor(benchmark::State& state)
     uint32_t frames = 0;
     for (auto _ : state) {
         CMireltaApp app;
-        app.SetMessageHook([](const QString&, MessageIcon, MessageButtons) { return MessageAnswer::Ok; });
-        if (!app.InitInstance({}, QLocale(QLocale::English))) {
-            state.SkipWithError("the editor did not start");
+        if (!StartEditor(state, app))
             return;
-        }
         const auto start = std::chrono::steady_clock::now();
         CMireltaDoc* doc = app.OpenDocumentFile(QString::fromStdString(g_file));
         QApplication::processEvents();
@@ -159,7 +182,52 @@ void BM_OpenInEditor(benchmark::State& state)
     }
     state.counters["frames"] = frames;
 }
-BENCHMARK(BM_OpenInEditor)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenInEditor)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Scrolling while the peaks are decoded behind it: a timer asks every 10 ms
+// for the view to scroll one step and be drawn again, and each wait between
+// two ticks beyond the 10 ms is time the event loop was kept from the user.
+// Runs for the first three seconds of the decoding (or until it ends).
+void BM_EventWaitsWhileDecoding(benchmark::State& state)
+{
+    if (g_file.empty()) {
+        state.SkipWithError("no file given");
+        return;
+    }
+    constexpr int kTickMs = 10;
+    for (auto _ : state) {
+        CMireltaApp app;
+        if (!StartEditor(state, app))
+            return;
+        CMireltaDoc* doc = app.OpenDocumentFile(QString::fromStdString(g_file));
+        CMireltaView* view = app.MainFrame() ? app.MainFrame()->ActiveView() : nullptr;
+        if (!doc || !view) {
+            state.SkipWithError("the file did not open");
+            return;
+        }
+        std::vector<double> waits;
+        auto last = std::chrono::steady_clock::now();
+        const auto end = last + std::chrono::seconds(3);
+        QEventLoop loop;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const auto now = std::chrono::steady_clock::now();
+            waits.push_back(std::max(0.0, std::chrono::duration<double, std::milli>(now - last).count() - kTickMs));
+            last = now;
+            if (now >= end || doc->PeaksComplete())
+                loop.quit();
+            view->OnHScroll(ScrollCode::PageRight, 0);
+        });
+        tick.start(kTickMs);
+        loop.exec();
+        std::sort(waits.begin(), waits.end());
+        state.counters["ticks"] = static_cast<double>(waits.size());
+        state.counters["max_wait_ms"] = waits.empty() ? 0 : waits.back();
+        state.counters["p99_wait_ms"] = waits.empty() ? 0 : waits[waits.size() * 99 / 100];
+        state.counters["peaks_done"] = doc->PeaksComplete() ? 1 : 0;
+    }
+}
+BENCHMARK(BM_EventWaitsWhileDecoding)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

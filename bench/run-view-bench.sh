@@ -46,12 +46,23 @@ median() {  # median BENCHMARK: real_time in ms of its median
 }
 echo
 echo "== summary (medians)"
-printf "repaint 1920 px at 1/64 px per frame: %7.2f ms\n" "$(median BM_Repaint/-6)"
-printf "repaint 1920 px at 1 px per frame:    %7.2f ms\n" "$(median BM_Repaint/0)"
-printf "repaint 1920 px at 32 px per frame:   %7.2f ms\n" "$(median BM_Repaint/5)"
-openMs=$(median BM_OpenInEditor)
-awk -v open="$openMs" -v cli="$cliSeconds" 'BEGIN {
-    printf "open in the editor:                   %7.0f ms\n", open
+for arg in -6 0 5; do
+    case $arg in -6) zoom="1/64";; 0) zoom="1";; 5) zoom="32";; esac
+    bars=$(median "BM_Repaint/$arg")
+    wave=$(median "BM_RepaintWaveform/$arg")
+    awk -v z="$zoom" -v b="$bars" -v w="$wave" 'BEGIN {
+        printf "repaint 1920 px at %-4s px per frame: bars %7.2f ms, waveform %7.2f ms, waveform / bars %5.2f (at most 1.5 wanted)\n", z, b, w, w / b }'
+done
+openBars=$(median BM_OpenInEditor/0)
+openWave=$(median BM_OpenInEditor/1)
+awk -v bars="$openBars" -v wave="$openWave" -v cli="$cliSeconds" 'BEGIN {
+    printf "open in the editor, level bars:       %7.0f ms\n", bars
+    printf "open in the editor, waveform:         %7.0f ms (waveform / bars %.2f, at most 1.05 wanted)\n", wave, wave / bars
     printf "mirelta-cli info:                     %7.0f ms\n", cli * 1000
-    printf "editor / cli:                         %7.2f (at most 1.25 wanted)\n", open / (cli * 1000)
+    printf "editor / cli:                         %7.2f (at most 1.2 wanted)\n", bars / (cli * 1000)
 }'
+awk -F, '/BM_EventWaitsWhileDecoding/ && !/_(mean|median|stddev|cv)/ {
+        for (i = 1; i <= NF; ++i) { h = head[i]; if (h == "max_wait_ms" || h == "p99_wait_ms" || h == "ticks") v[h] = $i }
+        printf "scrolling while peaks decode: %d ticks, longest wait %.1f ms, 99th percentile %.1f ms (at most 50 ms wanted)\n", v["ticks"], v["max_wait_ms"], v["p99_wait_ms"]
+    }
+    /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); head[i] = $i } }' "$work/view.csv"

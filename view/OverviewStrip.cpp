@@ -21,6 +21,7 @@ constexpr int kEdgeGrab = 3;
 constexpr int kHeadPollMs = 100;
 constexpr QRgb kDamagedColor = 0xFFC02020;
 constexpr QRgb kRangeFrameColor = 0xFF000000;
+constexpr QRgb kOutsideShade = 0x78000000;
 // The levels the bars of undecoded frames span (the view's default window).
 constexpr int kBarLevelLow = 130;
 constexpr int kBarLevelHigh = 220;
@@ -132,6 +133,12 @@ void COverviewStrip::paintEvent(QPaintEvent*)
     if (doc.GetFrameCount() == 0)
         return;
     const int h = height();
+    const int left = XOfFrame(m_view.GetFirstFrame());
+    const int right = std::max(left + 2, XOfFrame(m_view.GetFirstFrame() + m_view.GetVisibleFrames()));
+    // What the view does not show is dimmed, so the visible range stands out
+    // also when the frame around it runs along the strip's own edges.
+    painter.fillRect(0, 0, left, h, QColor::fromRgba(kOutsideShade));
+    painter.fillRect(right, 0, width() - right, h, QColor::fromRgba(kOutsideShade));
     if (m_view.HasSelectionRange()) {
         QColor selection = ViewColors::ToQColor(g_viewColors.markerAmplitude);
         selection.setAlpha(90);
@@ -142,8 +149,6 @@ void COverviewStrip::paintEvent(QPaintEvent*)
         painter.fillRect(XOfFrame(m.position), 0, 1, h, MarkerColor(m.type));
     m_drawnHead = m_view.GetPlayHead();
     painter.fillRect(XOfFrame(m_drawnHead), 0, 1, h, ViewColors::ToQColor(g_viewColors.playHead));
-    const int left = XOfFrame(m_view.GetFirstFrame());
-    const int right = std::max(left + 2, XOfFrame(m_view.GetFirstFrame() + m_view.GetVisibleFrames()));
     painter.setPen(QPen(QColor::fromRgb(kRangeFrameColor), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(left + 1, 1, std::min(right, width()) - left - 2, h - 2));
