@@ -316,6 +316,26 @@ Ersetzen?</translation>
             <source>length</source>
             <translation>Länge</translation>
         </message>
+        <message>
+            <source>Start of the selection: type a time and press Enter</source>
+            <translation>Beginn der Auswahl: eine Zeit tippen und die Eingabetaste drücken</translation>
+        </message>
+        <message>
+            <source>Length of the selection: type a time and press Enter</source>
+            <translation>Länge der Auswahl: eine Zeit tippen und die Eingabetaste drücken</translation>
+        </message>
+        <message>
+            <source>A time cannot be negative.</source>
+            <translation>Eine Zeit kann nicht negativ sein.</translation>
+        </message>
+        <message>
+            <source>“%1” is not a time. Type seconds (83.5), minutes and seconds (1:23.456) or hours, minutes and seconds (1:02:03.004); after a colon come two digits from 00 to 59.</source>
+            <translation>„%1“ ist keine Zeit. Tippen Sie Sekunden (83.5), Minuten und Sekunden (1:23.456) oder Stunden, Minuten und Sekunden (1:02:03.004); nach einem Doppelpunkt folgen zwei Ziffern von 00 bis 59.</translation>
+        </message>
+        <message>
+            <source>No frame plays at %1: the document ends at %2.</source>
+            <translation>Bei %1 spielt kein Frame: Das Dokument endet bei %2.</translation>
+        </message>
     </context>
     <context>
         <name>CLoudnessDlg</name>

@@ -1,11 +1,15 @@
 #include "InfoBar.h"
 
+#include <optional>
+
 #include <QPushButton>
 
 #include "BarColors.h"
 #include "BarRow.h"
 #include "DialogUnits.h"
+#include "TimeField.h"
 #include "TimeFormat.h"
+#include "TimeParse.h"
 #include "ToolIcons.h"
 #include "ValueField.h"
 
@@ -34,10 +38,14 @@ CInfoBar::CInfoBar(QWidget* parent) : QWidget(parent)
     row.Place(new CValueField(IDC_POSITION, this), 11, 2, 47, 11, widest);
     row.Place(new CValueField(IDC_TOTAL, this), 60, 2, 47, 11, widest);
     row.AddLabel(this, tr("Selected"), 111, 2, 29, 11);
-    row.Place(new CValueField(IDC_SELSTART, this), 141, 2, 47, 11, widest);
+    auto* start = new CTimeField(IDC_SELSTART, tr("Start of the selection: type a time and press Enter"), this);
+    row.Place(start, 141, 2, 47, 11, widest);
     row.AddLabel(this, tr("length"), 191, 2, 20, 11);
-    row.Place(new CValueField(IDC_SELLENGTH, this), 213, 2, 47, 11, widest);
+    auto* length = new CTimeField(IDC_SELLENGTH, tr("Length of the selection: type a time and press Enter"), this);
+    row.Place(length, 213, 2, 47, 11, widest);
     setFixedSize(row.BarWidth(263), du.Y(15));
+    for (CTimeField* field : {start, length})
+        connect(field, &CTimeField::Entered, this, [this, field](const QString& text) { OnTimeEntered(field, text); });
 }
 
 CValueField* CInfoBar::Field(int id) const
@@ -45,9 +53,16 @@ CValueField* CInfoBar::Field(int id) const
     return findChild<CValueField*>(QStringLiteral("field%1").arg(id));
 }
 
+CTimeField* CInfoBar::TimeField(int id) const
+{
+    return findChild<CTimeField*>(QStringLiteral("field%1").arg(id));
+}
+
 QString CInfoBar::FieldText(int id) const
 {
-    const CValueField* field = Field(id);
+    if (const CValueField* field = Field(id))
+        return field->text();
+    const CTimeField* field = TimeField(id);
     return field ? field->text() : QString();
 }
 
@@ -87,7 +102,7 @@ void CInfoBar::SetSelStart(int32_t ms)
     if (ms == m_selStart)
         return;
     m_selStart = ms;
-    ShowTime(Field(IDC_SELSTART), ms);
+    TimeField(IDC_SELSTART)->Show(ms == -1 ? QString() : QString::fromStdString(FormatTime(ms)));
 }
 
 void CInfoBar::SetSelLength(int32_t ms)
@@ -95,7 +110,34 @@ void CInfoBar::SetSelLength(int32_t ms)
     if (ms == m_selLength)
         return;
     m_selLength = ms;
-    ShowTime(Field(IDC_SELLENGTH), ms);
+    TimeField(IDC_SELLENGTH)->Show(ms == -1 ? QString() : QString::fromStdString(FormatTime(ms)));
+}
+
+void CInfoBar::OnTimeEntered(CTimeField* field, const QString& text)
+{
+    if (m_selStart == -1 || m_selLength == -1)
+        return;
+    const std::optional<uint64_t> ms = ParseTimeMs(text.toStdString(), true);
+    if (!ms) {
+        field->Refuse(text.startsWith('-')
+                          ? tr("A time cannot be negative.")
+                          : tr("“%1” is not a time. Type seconds (83.5), minutes and seconds (1:23.456) or "
+                               "hours, minutes and seconds (1:02:03.004); after a colon come two digits from 00 to 59.")
+                                .arg(text));
+        return;
+    }
+    const bool typedStart = field->Id() == IDC_SELSTART;
+    const uint64_t start = typedStart ? *ms : static_cast<uint64_t>(m_selStart);
+    const uint64_t length = typedStart ? static_cast<uint64_t>(m_selLength) : *ms;
+    if (!m_selectRequest || !m_selectRequest(start, length)) {
+        field->Refuse(tr("No frame plays at %1: the document ends at %2.")
+                          .arg(QString::fromStdString(FormatTime(static_cast<int64_t>(start))),
+                               QString::fromStdString(FormatTime(m_total))));
+        return;
+    }
+    // What the selection became, snapped to frames and clipped to the end.
+    field->PutBack();
+    field->selectAll();
 }
 
 void CInfoBar::OnRemainingSwitch()

@@ -97,6 +97,10 @@ bool CMainFrame::Create()
     m_logoBar = new CLogoBar;
     m_audioBar = new CAudioBar;
     m_infoBar = new CInfoBar;
+    m_infoBar->SetSelectRequest([this](uint64_t startMs, uint64_t lengthMs) {
+        CMireltaView* view = ActiveView();
+        return view && view->SelectTimes(startMs, lengthMs);
+    });
     AddBand(IDR_MAINFRAME, tr("Toolbar"));
     m_logoBand = AddBand(CLogoBar::IDD, tr("Logo"), m_logoBar);
     AddBand(IDR_FADEBAR, tr("Fadebar"));

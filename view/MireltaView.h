@@ -112,6 +112,12 @@ public:
     void OnEditPaste();
     void OnUnselect();
     bool HasSelectionRange() const { return m_selStart != m_selEnd; }
+    // Selects the frames that play from `startMs` for `lengthMs`, whole
+    // frames as a drag across that span would (a length inside the first
+    // frame selects it alone); a span past the end stops at the last frame.
+    // The start is scrolled into view. False, with nothing changed, when no
+    // frame plays at `startMs`.
+    bool SelectTimes(uint64_t startMs, uint64_t lengthMs);
 
     // Fade commands on the selection.
     void OnFadeIn();
@@ -237,6 +243,9 @@ private:
     void OnRButtonUp(unsigned flags, int x, int y);
     void PlaceHeadAt(int x);
     void DrawSelection();
+    void BringSelectionIntoView();
+    // A selection just set: loop play of a selection mode starts again on it.
+    void FollowNewSelection();
     // The pointer over a selection edge that a press and drag would grab.
     bool OverSelectionEdge(int x, int y) const;
 

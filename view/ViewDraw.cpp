@@ -170,8 +170,8 @@ void CMireltaView::ShowAllBarValues()
     audio->SetLayer(static_cast<int16_t>(m_doc.GetLayer()));
     info->SetTotal(static_cast<int32_t>(m_doc.GetTimeAt(m_lastFrame + 1)));
     info->SetPosition(static_cast<int32_t>(m_doc.GetTimeAt(m_playHead)));
-    info->SetSelStart(static_cast<int32_t>(m_doc.GetTimeAt(m_selStart)));
-    info->SetSelLength(static_cast<int32_t>(m_doc.GetTimeAt(m_selEnd) - m_doc.GetTimeAt(m_selStart)));
+    ShowSelStart();
+    ShowSelLength();
 }
 
 void CMireltaView::RebuildBrushes()

@@ -128,18 +128,7 @@ void CMireltaView::OnLButtonUp(unsigned flags, int x, int y)
         return;
     OnMouseMove(flags, x, y);
     m_captured = false;
-    switch (m_playState) {
-    case PLAY_TO_SELECTION:
-    case PLAY_AROUND_SELECTION:
-    case PLAY_BEHIND_SELECTION:
-    case PLAY_SELECTION:
-        // The play follows the new selection.
-        if (m_loopMode)
-            Replay();
-        break;
-    default:
-        break;
-    }
+    FollowNewSelection();
     DrawNow([this](CViewDC& dc) { DrawPlayHead(dc, m_playHead); });
     StateChanged();
 }
