@@ -137,7 +137,6 @@ void CInfoBar::OnTimeEntered(CTimeField* field, const QString& text)
     }
     // What the selection became, snapped to frames and clipped to the end.
     field->PutBack();
-    field->selectAll();
 }
 
 void CInfoBar::OnRemainingSwitch()

@@ -43,8 +43,8 @@ public:
     QString FieldText(int id) const;
     QPushButton* RemainingSwitch() const { return m_switch; }
 
-    // Selects from `startMs` for `lengthMs` in the active window; false
-    // when no frame plays at `startMs`.
+    // Selects from `startMs` for `lengthMs` in the active window and gives
+    // it the keyboard; false when no frame plays at `startMs`.
     using SelectRequest = std::function<bool(uint64_t startMs, uint64_t lengthMs)>;
     void SetSelectRequest(SelectRequest request) { m_selectRequest = std::move(request); }
 

@@ -99,7 +99,12 @@ bool CMainFrame::Create()
     m_infoBar = new CInfoBar;
     m_infoBar->SetSelectRequest([this](uint64_t startMs, uint64_t lengthMs) {
         CMireltaView* view = ActiveView();
-        return view && view->SelectTimes(startMs, lengthMs);
+        if (!view || !view->SelectTimes(startMs, lengthMs))
+            return false;
+        // The keys go back to the window, so that Space plays the new
+        // selection and Del erases it.
+        view->setFocus(Qt::OtherFocusReason);
+        return true;
     });
     AddBand(IDR_MAINFRAME, tr("Toolbar"));
     m_logoBand = AddBand(CLogoBar::IDD, tr("Logo"), m_logoBar);

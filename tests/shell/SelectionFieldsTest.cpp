@@ -132,6 +132,7 @@ TEST(SelectionFields, TypedStartAndLengthSelectTheFramesThatPlayThen)
         const uint32_t last = end > begin ? FramePlayingAt(doc, end - 1) : first;
         EXPECT_EQ(view->GetSelStart(), first);
         EXPECT_EQ(view->GetSelEnd(), last);
+        EXPECT_TRUE(view->hasFocus()) << "the keys go back to the window";
         // The fields show what the selection became: snapped to frames.
         EXPECT_EQ(start->text().toStdString(), FormatTime(doc.GetTimeAt(first)));
         EXPECT_EQ(length->text().toStdString(), FormatTime(doc.GetTimeAt(last + 1) - doc.GetTimeAt(first)));
@@ -197,6 +198,7 @@ TEST(SelectionFields, BadTimesAreRefusedAndLeaveTheSelection)
         EXPECT_EQ(view->GetSelStart(), 5u);
         EXPECT_EQ(view->GetSelEnd(), 20u);
         EXPECT_EQ(r.field->text(), r.text) << "the refused text stays to be mended";
+        EXPECT_TRUE(r.field->hasFocus());
         EXPECT_TRUE(r.field->toolTip().contains(r.why)) << r.field->toolTip().toStdString();
         EXPECT_GT(MarkedPixels(r.field), r.field->width()) << "the field is marked";
         // Escape puts back the value shown, unmarked, and leaves the
