@@ -2,7 +2,8 @@
 // field, a typed time and Enter select the frames that play at those times
 // (checked against the frame table), a bad time is refused with the field
 // marked and the selection left alone, Escape puts back the value shown,
-// and the fields follow the selection while nobody types in them.
+// the fields follow the selection while nobody types in them, and a loop
+// over the selection moves to the typed one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "AppRig.h"
 #include "CommandIds.h"
 #include "InfoBar.h"
+#include "PlayTestUtil.h"
 #include "ShellTestUtil.h"
 #include "TempDir.h"
 #include "TimeFormat.h"
@@ -252,6 +254,29 @@ TEST(SelectionFields, FollowTheSelectionUnlessTyping)
     EXPECT_EQ(view->GetSelStart(), first);
     DragSelect(*view, 32, 36);
     shows(32, 36);
+}
+
+TEST(SelectionFields, ALoopOverTheSelectionMovesToTheTypedOne)
+{
+    // An output whose buffers finish only when the test says.
+    CRecordingWaveOut output{false};
+    AppRig rig({QString::fromStdString(Fixture(kJoint))}, QLocale(QLocale::English, QLocale::UnitedStates), &output);
+    ASSERT_TRUE(rig.started);
+    Activate(rig.Frame());
+    CMireltaView* view = rig.View();
+    const CMireltaDoc& doc = view->GetDocument();
+    view->ToggleLoopMode();
+    DragSelect(*view, 5, 10);
+    ASSERT_TRUE(rig.Commands().Execute(ID_PLAY_SELECTION));
+    ASSERT_EQ(view->GetPlayState(), PLAY_SELECTION);
+    Type(SelectionField(rig, CInfoBar::IDC_SELSTART), "0.5");
+    const uint32_t first = FramePlayingAt(doc, 500);
+    EXPECT_EQ(view->GetSelStart(), first);
+    EXPECT_EQ(view->GetPlayState(), PLAY_SELECTION);
+    EXPECT_EQ(view->GetPlayStart(), first);
+    EXPECT_EQ(view->GetPlayHead(), first);
+    EXPECT_EQ(view->GetPlayEnd(), view->GetSelEnd());
+    view->Stop();
 }
 
 TEST(SelectionFields, ReadOnlyWhileNothingIsOpen)
