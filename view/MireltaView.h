@@ -259,6 +259,7 @@ private:
     // The waveform of frames a..b in groups of step, columns barWidth wide
     // from x; the dBFS scale left of it.
     void DrawWaveColumns(CViewDC& dc, uint32_t a, uint32_t b, uint32_t step, int barWidth, int x, int h);
+    void FillWaveBackground(CViewDC& dc, uint32_t a, uint32_t columns, uint32_t step, int barWidth, int x, int h);
     void DrawDbScale(CViewDC& dc, int h);
     void UpdatePeakPolling();
     void PollPeaks();

@@ -76,11 +76,11 @@ void CMireltaView::DrawWaveColumns(CViewDC& dc, uint32_t a, uint32_t b, uint32_t
             m_detail = new CWaveDetail;
         m_detail->Prepare(m_doc, a, b);
     }
+    FillWaveBackground(dc, a, columns, step, barWidth, x, h);
     for (uint32_t k = 0; k < columns; ++k, x += barWidth) {
         const uint32_t u = a + k * step;
         const PeakColumn& c = peaks[k];
         const bool selected = m_selStart <= u && u <= m_selEnd;
-        const QBrush& background = selected ? m_brSelectionBackground : m_brStreamBackground;
         const bool cut = (m_doc.GetDisplayLevel(u) & 0x8000) != 0;
         const QBrush& wave = cut ? m_brCutEdge : selected ? m_brSelectionAmplitude : m_brStreamAmplitude;
         if (c.flags & COLUMN_DAMAGED) {
@@ -93,10 +93,8 @@ void CMireltaView::DrawWaveColumns(CViewDC& dc, uint32_t a, uint32_t b, uint32_t
             const float y = std::max(0.0f, static_cast<float>(level - m_levelLow) * levelScale);
             const int top = static_cast<int>(static_cast<float>(h) - y);
             dc.FillRect(x, top, x + barWidth, h, wave);
-            dc.FillRect(x, 0, x + barWidth, top, background);
             continue;
         }
-        dc.FillRect(x, 0, x + barWidth, h, background);
         uint32_t count = 0, channels = 1;
         const int16_t* samples = detail ? m_detail->Samples(u, count, channels) : nullptr;
         if (samples) {
@@ -131,6 +129,26 @@ void CMireltaView::DrawWaveColumns(CViewDC& dc, uint32_t a, uint32_t b, uint32_t
             const int top = rowOf(center, hi), bottom = rowOf(center, lo);
             dc.FillRect(x, std::min(top, bottom), x + barWidth, std::max(top, bottom) + 1, wave);
         }
+    }
+}
+
+// The columns' backgrounds as one rectangle per run of selected or
+// unselected columns: a one-pixel-wide fill the height of the view per
+// column costs a span per row, several times the waves' own drawing.
+void CMireltaView::FillWaveBackground(CViewDC& dc, uint32_t a, uint32_t columns, uint32_t step, int barWidth, int x,
+                                      int h)
+{
+    uint32_t runStart = 0;
+    bool runSelected = false;
+    for (uint32_t k = 0; k <= columns; ++k) {
+        const uint32_t u = a + k * step;
+        const bool selected = k < columns && m_selStart <= u && u <= m_selEnd;
+        if (k > 0 && (k == columns || selected != runSelected)) {
+            dc.FillRect(x + static_cast<int>(runStart) * barWidth, 0, x + static_cast<int>(k) * barWidth, h,
+                        runSelected ? m_brSelectionBackground : m_brStreamBackground);
+            runStart = k;
+        }
+        runSelected = selected;
     }
 }
 
