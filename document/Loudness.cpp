@@ -17,11 +17,14 @@
 #include "MpegParser.h"
 #include "RangeSource.h"
 #include "Repacker.h"
+#include "TruePeak.h"
 #include "Writer.h"
 
 namespace {
 
-constexpr int kMode = EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK;
+// Peaks are measured beside libebur128 (CTruePeak), which oversamples only
+// where a peak can be.
+constexpr int kMode = EBUR128_MODE_I | EBUR128_MODE_LRA;
 constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 
 double LinearToDb(double v)
@@ -79,9 +82,11 @@ NormalisePlan PlanNormalise(const LoudnessFigures& figures, double targetLufs, d
 }
 
 struct CLoudnessMeter::Stretch {
+    explicit Stretch(std::atomic<float>* bestPeak) : peak(bestPeak) {}
     uint32_t first = 0;
     uint32_t last = 0;
     ebur128_state* state = nullptr;
+    CTruePeak peak;
     bool ok = false;
     std::string error;
     uint32_t measured = 0;
@@ -105,13 +110,16 @@ bool CLoudnessMeter::Stretch::Add(const float* pcm, uint32_t frames, DecoderOutp
         state = ebur128_init(info.channels, info.sampleRate, kMode);
         if (!state)
             return false;
+        peak.Reset(info.channels);
     } else if (state->channels != info.channels || state->samplerate != info.sampleRate) {
         // A pasted stretch of another format: the filters start again, the
         // gating blocks so far stay.
         const int r = ebur128_change_parameters(state, info.channels, info.sampleRate);
         if (r != EBUR128_SUCCESS && r != EBUR128_ERROR_NO_CHANGE)
             return false;
+        peak.Reset(info.channels);
     }
+    peak.Add(pcm, frames);
     if (ebur128_add_frames_float(state, pcm, frames) != EBUR128_SUCCESS)
         return false;
     sinceCurve += frames;
@@ -188,6 +196,7 @@ bool CLoudnessMeter::Measure(const CMireltaDoc& doc, uint32_t first, uint32_t la
     m_cancel = false;
     m_cancelled = false;
     m_done = 0;
+    m_bestPeak = 0;
     m_error.clear();
     m_measuredFrames = m_leftOutFrames = 0;
     m_leftOutMs = 0;
@@ -197,7 +206,7 @@ bool CLoudnessMeter::Measure(const CMireltaDoc& doc, uint32_t first, uint32_t la
     }
     last = std::min(last, doc.GetFrameCount() - 1);
     for (uint64_t f = first; f <= last; f += kStretchFrames) {
-        auto s = std::make_unique<Stretch>();
+        auto s = std::make_unique<Stretch>(&m_bestPeak);
         s->first = static_cast<uint32_t>(f);
         s->last = static_cast<uint32_t>(std::min<uint64_t>(last, f + kStretchFrames - 1));
         m_stretches.push_back(std::move(s));
@@ -269,8 +278,11 @@ LoudnessFigures CLoudnessMeter::Joint(const std::vector<const CLoudnessMeter*>& 
     std::vector<ebur128_state*> states;
     for (const CLoudnessMeter* m : meters)
         for (const auto& s : m->m_stretches)
-            if (s->state)
+            if (s->state) {
                 states.push_back(s->state);
+                figures.samplePeak = std::max<double>(figures.samplePeak, s->peak.SamplePeak());
+                figures.truePeak = std::max<double>(figures.truePeak, s->peak.TruePeak());
+            }
     figures.integratedLufs = -HUGE_VAL;
     if (states.empty())
         return figures;
@@ -281,14 +293,5 @@ LoudnessFigures CLoudnessMeter::Joint(const std::vector<const CLoudnessMeter*>& 
     }
     if (ebur128_loudness_range_multiple(states.data(), states.size(), &v) == EBUR128_SUCCESS && std::isfinite(v))
         figures.rangeLu = v;
-    for (ebur128_state* st : states) {
-        for (unsigned ch = 0; ch < st->channels; ++ch) {
-            double peak = 0;
-            if (ebur128_sample_peak(st, ch, &peak) == EBUR128_SUCCESS)
-                figures.samplePeak = std::max(figures.samplePeak, peak);
-            if (ebur128_true_peak(st, ch, &peak) == EBUR128_SUCCESS)
-                figures.truePeak = std::max(figures.truePeak, peak);
-        }
-    }
     return figures;
 }

@@ -92,6 +92,7 @@ private:
     std::vector<std::unique_ptr<Stretch>> m_stretches;
     std::atomic<bool> m_cancel{false};
     std::atomic<uint64_t> m_done{0};
+    std::atomic<float> m_bestPeak{0};  // the highest peak of any stretch so far
     bool m_cancelled = false;
     std::string m_error;
     uint32_t m_measuredFrames = 0;

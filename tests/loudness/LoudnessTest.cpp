@@ -8,12 +8,15 @@
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
 
+#include <ebur128.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "DecodeUtil.h"
@@ -23,6 +26,7 @@
 #include "LoudnessTags.h"
 #include "TempDir.h"
 #include "TestUtil.h"
+#include "TruePeak.h"
 
 namespace {
 
@@ -135,6 +139,89 @@ LoudnessFigures Measure(const CMireltaDoc& doc, unsigned threads = 0)
 // ffmpeg's meter works at 48 kHz and resamples other rates first; below
 // 22 kHz the K filter's shelf comes near the band edge and the two part by
 // more than the tolerance, so the MPEG-2.5 rates are not compared.
+// libebur128's sample and true peak of `pcm` fed in blocks of `sizes` (in
+// turn), over all channels.
+std::pair<double, double> LibraryPeaks(const std::vector<float>& pcm, unsigned channels,
+                                       const std::vector<uint32_t>& sizes)
+{
+    ebur128_state* st = ebur128_init(channels, 44100, EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK);
+    const size_t frames = pcm.size() / channels;
+    for (size_t at = 0, k = 0; at < frames; ++k) {
+        const size_t n = std::min<size_t>(sizes[k % sizes.size()], frames - at);
+        ebur128_add_frames_float(st, pcm.data() + at * channels, n);
+        at += n;
+    }
+    double sample = 0, truePeak = 0;
+    for (unsigned ch = 0; ch < channels; ++ch) {
+        double v = 0;
+        ebur128_sample_peak(st, ch, &v);
+        sample = std::max(sample, v);
+        ebur128_true_peak(st, ch, &v);
+        truePeak = std::max(truePeak, v);
+    }
+    ebur128_destroy(&st);
+    return {sample, truePeak};
+}
+
+void Feed(CTruePeak& meter, const std::vector<float>& pcm, unsigned channels, const std::vector<uint32_t>& sizes)
+{
+    meter.Reset(channels);
+    const size_t frames = pcm.size() / channels;
+    for (size_t at = 0, k = 0; at < frames; ++k) {
+        const auto n = static_cast<uint32_t>(std::min<size_t>(sizes[k % sizes.size()], frames - at));
+        meter.Add(pcm.data() + at * channels, n);
+        at += n;
+    }
+}
+
+// Noise whose level swells and falls, and now and then a quarter-rate sine
+// whose crests fall between samples (true peak 3 dB above the samples).
+std::vector<float> Programme(unsigned channels, size_t frames, uint32_t seed, float level)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    std::vector<float> pcm(frames * channels);
+    for (size_t i = 0; i < frames; ++i) {
+        const double s = std::sin(i * 3e-4);
+        const auto swell = static_cast<float>(level * (0.3 + 0.7 * s * s));
+        const bool crest = (i / 5000) % 7 == 3;
+        for (unsigned ch = 0; ch < channels; ++ch)
+            pcm[i * channels + ch] = crest ? swell * static_cast<float>(std::sin(M_PI / 2 * i + M_PI / 4 + M_PI / 2 * ch))
+                                           : swell * 0.5f * noise(random);
+    }
+    return pcm;
+}
+
+TEST(TruePeak, SameValuesAsLibebur128WhileSkippingWhatCannotBeAPeak)
+{
+    const std::vector<uint32_t> sizes = {1152, 1, 7, 576, 3000, 11, 1152};
+    for (const unsigned channels : {1u, 2u}) {
+        SCOPED_TRACE(channels);
+        // One meter: every block weighed against its own peak so far.
+        const std::vector<float> loud = Programme(channels, 200000, channels, 0.9f);
+        CTruePeak alone;
+        Feed(alone, loud, channels, sizes);
+        const auto [sample, truePeak] = LibraryPeaks(loud, channels, sizes);
+        EXPECT_EQ(alone.SamplePeak(), sample);
+        EXPECT_EQ(alone.TruePeak(), truePeak);
+        EXPECT_GT(alone.TruePeak(), alone.SamplePeak() * 1.3);
+        EXPECT_GT(alone.SkippedBlocks(), 0u);
+        EXPECT_GT(alone.OversampledBlocks(), 0u);
+
+        // Two stretches sharing what is known: the quieter one is skipped
+        // whole, yet the higher of the two is still the peak.
+        const std::vector<float> quiet = Programme(channels, 100000, 7 + channels, 0.6f);
+        std::atomic<float> best{0};
+        CTruePeak first(&best), second(&best);
+        Feed(first, loud, channels, sizes);
+        Feed(second, quiet, channels, sizes);
+        EXPECT_EQ(second.OversampledBlocks(), 0u);
+        const double peak = std::max(truePeak, LibraryPeaks(quiet, channels, sizes).second);
+        EXPECT_EQ(std::max(first.TruePeak(), second.TruePeak()), peak);
+        EXPECT_EQ(best.load(), peak);
+    }
+}
+
 TEST(LoudnessMeasure, AgreesWithFfmpegOnFixturesAndSine)
 {
     CTempDir dir;
