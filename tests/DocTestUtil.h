@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FakeServices.h"
@@ -14,6 +15,23 @@ class CTestDoc : public CMireltaDoc {
 public:
     CTestDoc(CUserServices& services, CProfile& profile) : CMireltaDoc(services, profile) {}
     void SetPlayRequest(int32_t status) { m_playRequestStatus = status; }
+};
+
+// What a test needs to open files as the editor does: services that record
+// messages, a profile in memory, and Open = open + scan (nullptr when the
+// file is refused).
+struct DocSession {
+    CRecordingServices services;
+    CMemoryProfile profile;
+
+    std::unique_ptr<CTestDoc> Open(const std::string& path)
+    {
+        auto doc = std::make_unique<CTestDoc>(services, profile);
+        if (!doc->OnOpenDocument(path))
+            return nullptr;
+        doc->Scan();
+        return doc;
+    }
 };
 
 // A table of `n` records; level of record k is levels(k), each frame 26 ms

@@ -18,19 +18,7 @@ namespace {
 const char* const kPlain = "mpeg1-l3-44100-joint-128k.mp3";   // 41 frames, the first an Info frame
 const char* const kVbrTagged = "mpeg1-l3-44100-joint-vbr-id3v2.mp3";
 
-struct Session {
-    CRecordingServices services;
-    CMemoryProfile profile;
-
-    std::unique_ptr<CTestDoc> Open(const std::string& path)
-    {
-        auto doc = std::make_unique<CTestDoc>(services, profile);
-        if (!doc->OnOpenDocument(path))
-            return nullptr;
-        doc->Scan();
-        return doc;
-    }
-};
+using Session = DocSession;
 
 // Where document frame k of an MPEG-1 file at 44.1 kHz starts for a
 // player, in milliseconds: the Info frame in front takes no time.

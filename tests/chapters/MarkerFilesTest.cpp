@@ -25,19 +25,7 @@ namespace {
 const char* const kPlain = "mpeg1-l3-44100-joint-128k.mp3";   // 41 frames, the first an Info frame
 constexpr double kFrameSeconds = 1152.0 / 44100.0;
 
-struct Session {
-    CRecordingServices services;
-    CMemoryProfile profile;
-
-    std::unique_ptr<CTestDoc> Open(const std::string& path)
-    {
-        auto doc = std::make_unique<CTestDoc>(services, profile);
-        if (!doc->OnOpenDocument(path))
-            return nullptr;
-        doc->Scan();
-        return doc;
-    }
-};
+using Session = DocSession;
 
 // Player time of document frame k (the Info frame takes none).
 double FrameTime(uint32_t k)

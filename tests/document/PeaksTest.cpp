@@ -56,19 +56,7 @@ const std::string& MinuteFile()
     return path;
 }
 
-struct Session {
-    CRecordingServices services;
-    CMemoryProfile profile;
-
-    std::unique_ptr<CTestDoc> Open(const std::string& path)
-    {
-        auto doc = std::make_unique<CTestDoc>(services, profile);
-        if (!doc->OnOpenDocument(path))
-            return nullptr;
-        doc->Scan();
-        return doc;
-    }
-};
+using Session = DocSession;
 
 // Keeps asking, as the view's timer does, until every frame is known.
 bool WaitForPeaks(CMireltaDoc& doc)

@@ -113,19 +113,7 @@ std::string MakeSine(const CTempDir& dir, const std::string& name, double second
     return mp3;
 }
 
-struct Session {
-    CRecordingServices services;
-    CMemoryProfile profile;
-
-    std::unique_ptr<CTestDoc> Open(const std::string& path)
-    {
-        auto doc = std::make_unique<CTestDoc>(services, profile);
-        if (!doc->OnOpenDocument(path))
-            return nullptr;
-        doc->Scan();
-        return doc;
-    }
-};
+using Session = DocSession;
 
 LoudnessFigures Measure(const CMireltaDoc& doc, unsigned threads = 0)
 {

@@ -168,19 +168,8 @@ const SourceAudio& LongFixture(const std::string& name, int copies)
     return *slot;
 }
 
-struct Session {
-    CRecordingServices services;
-    CMemoryProfile profile;
+struct Session : DocSession {
     CInProcessClipboard clipboard;
-
-    std::unique_ptr<CTestDoc> Open(const std::string& path)
-    {
-        auto doc = std::make_unique<CTestDoc>(services, profile);
-        if (!doc->OnOpenDocument(path))
-            return nullptr;
-        doc->Scan();
-        return doc;
-    }
 };
 
 // ---------------------------------------------------------------------------

@@ -84,19 +84,7 @@ std::string MakeSignal(const CTempDir& dir, const std::string& name, const std::
     return mp3;
 }
 
-struct Session {
-    CRecordingServices services;
-    CMemoryProfile profile;
-
-    std::unique_ptr<CTestDoc> Open(const std::string& path)
-    {
-        auto doc = std::make_unique<CTestDoc>(services, profile);
-        if (!doc->OnOpenDocument(path))
-            return nullptr;
-        doc->Scan();
-        return doc;
-    }
-};
+using Session = DocSession;
 
 double FrameDb(const std::vector<int16_t>& samples)
 {
@@ -208,7 +196,7 @@ TEST_F(SplitTest, MarkersAtSilencesAreOneUndoStep)
     doc->Undo();
     ASSERT_EQ(doc->GetMarkerCount(), 1);
     EXPECT_EQ(doc->GetMarkerPosition(0), 5u);
-    EXPECT_EQ(doc->GetUndoCount(), 0u);
+    EXPECT_EQ(doc->GetUndoCount(), 1u) << "only the marker added before is left to undo";
     EXPECT_EQ(doc->GetFrameCount(), frameCount);
 }
 
