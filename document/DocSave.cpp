@@ -53,7 +53,7 @@ uint32_t CMireltaDoc::FirstLevelChange(uint32_t first, uint32_t end) const
     uint32_t index = first;
     uint16_t tableId = 0;
     const CFrameTable* table = nullptr;
-    m_frames.ForEachSpan(first, stop - first, [&](const FrameEntry* p, uint32_t n) {
+    const auto look = [&](const FrameEntry* p, uint32_t n) {
         for (uint32_t k = 0; k < n && found == end; ++k, ++index) {
             if (!table || p[k].tableId != tableId) {
                 tableId = p[k].tableId;
@@ -63,7 +63,11 @@ uint32_t CMireltaDoc::FirstLevelChange(uint32_t first, uint32_t end) const
             if (level >= 0 && static_cast<uint16_t>(level) != table->GetLevel(p[k].sourceFrame))
                 found = index;
         }
-    });
+    };
+    // A block at a time, so that a change near `first` is found without
+    // walking the rest: saving a gained file asks once per frame.
+    for (uint32_t at = first; at < stop && found == end; at = index)
+        m_frames.ForEachSpan(at, std::min(stop - at, CFrameList::kBlockEntries), look);
     return found;
 }
 
