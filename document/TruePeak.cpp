@@ -109,20 +109,35 @@ void CTruePeak::Add(const float* pcm, uint32_t frames)
     }
 }
 
+namespace {
+
+// Sums `in` (kHistory samples before it) through one phase into `acc`, in
+// the order libebur128 sums each value; the loop over the values vectorises
+// (wider where the processor has AVX2) without changing a sum.
+__attribute__((target_clones("avx2", "default")))
+void SumPhase(const double* in, uint32_t frames, const Phase& p, double* acc)
+{
+    std::fill(acc, acc + frames, 0.0);
+    for (unsigned t = 0; t < p.count; ++t) {
+        const double* from = in - p.back[t];
+        const double c = p.coeff[t];
+        for (uint32_t k = 0; k < frames; ++k)
+            acc[k] += from[k] * c;
+    }
+}
+
+} // namespace
+
 // Every phase's values for one channel of a block; `in` has kHistory
-// samples before it. Each value is summed in the order libebur128 sums it.
+// samples before it.
 void CTruePeak::Oversample(const float* in, uint32_t frames)
 {
+    m_wide.resize(kHistory + frames);
+    std::copy(in - kHistory, in + frames, m_wide.begin());
     m_acc.resize(frames);
     float peak = 0;
     for (const Phase& p : TheFilter().phases) {
-        std::fill(m_acc.begin(), m_acc.end(), 0.0);
-        for (unsigned t = 0; t < p.count; ++t) {
-            const float* from = in - p.back[t];
-            const double c = p.coeff[t];
-            for (uint32_t k = 0; k < frames; ++k)
-                m_acc[k] += static_cast<double>(from[k]) * c;
-        }
+        SumPhase(m_wide.data() + kHistory, frames, p, m_acc.data());
         for (uint32_t k = 0; k < frames; ++k)
             peak = std::max(peak, std::fabs(static_cast<float>(m_acc[k])));
     }

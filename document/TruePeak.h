@@ -50,6 +50,7 @@ private:
     unsigned m_channels = 0;
     std::vector<std::array<float, kHistory>> m_history;  // newest last
     std::vector<float> m_in;       // history then the block, one channel
+    std::vector<double> m_wide;    // the same in double
     std::vector<double> m_acc;     // one phase's sums
     float m_samplePeak = 0;
     float m_interpolatedPeak = 0;
