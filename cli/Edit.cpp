@@ -54,6 +54,7 @@ enum class OpKind {
     LeadOut,
     Marker,
     MarkersFrom,
+    AnyFile,
     Undo,
 };
 
@@ -75,6 +76,7 @@ constexpr CliOption kEditOptions[] = {
     {"--lead-out", "N"},
     {"--marker", "P[:TYPE][:NAME]"},
     {"--markers-from", "FILE"},
+    {"--any-file", nullptr},
     {"--undo", nullptr},
     {"-o", "OUT"},
     {"--riff", nullptr},
@@ -87,7 +89,7 @@ constexpr OpKind kOperationKinds[] = {
     OpKind::Erase,    OpKind::Keep,      OpKind::Paste,     OpKind::FadeIn, OpKind::FadeOut,
     OpKind::AutoFade, OpKind::ClearFade, OpKind::LevelDown, OpKind::LevelUp, OpKind::Curve,
     OpKind::Depth,    OpKind::LeadIn,    OpKind::LeadOut,   OpKind::Marker, OpKind::MarkersFrom,
-    OpKind::Undo,
+    OpKind::AnyFile,  OpKind::Undo,
 };
 constexpr size_t kOperationCount = std::size(kOperationKinds);
 static_assert(std::size(kEditOptions) == kOperationCount + 6);
@@ -120,6 +122,7 @@ struct Session {
     CMemoryProfile profile;
     CMireltaDoc doc{services, profile};
     CInProcessClipboard clipboard;
+    bool anyFile = false;   // --any-file: cue sheets are read whatever file they name
 
     Session()
     {
@@ -305,6 +308,7 @@ bool ParseOperation(OpKind kind, const std::string& value, Operation& op, std::s
     case OpKind::LeadIn:
     case OpKind::LeadOut:
         return ParseNumber(value, op, error);
+    case OpKind::AnyFile:
     case OpKind::Undo:
         return true;
     }
@@ -400,14 +404,20 @@ int RunPaste(const char* command, Session& session, const Operation& op)
 }
 
 // Entries of the file that do not fit the document are named on stderr;
-// the rest are added.
+// the rest are added. Markers past the limit are counted in one line.
 int RunMarkersFrom(const char* command, Session& session, const Operation& op)
 {
-    const MarkerImport result = ImportMarkers(session.doc, op.file);
+    const MarkerImport result = ImportMarkers(session.doc, op.file, session.anyFile);
     if (!result.ok)
         return Fail(command, op.text + ": " + result.error);
     for (const std::string& dropped : result.dropped)
         std::fprintf(stderr, "%s %s: %s: left out %s\n", kProgramName, command, op.text.c_str(), dropped.c_str());
+    if (result.otherFile > 0)
+        std::fprintf(stderr, "%s %s: %s: --any-file in front of it imports the tracks of another FILE\n",
+                     kProgramName, command, op.text.c_str());
+    if (result.overLimit > 0)
+        std::fprintf(stderr, "%s %s: %s: left out %u %s: a file holds at most %u markers\n", kProgramName, command,
+                     op.text.c_str(), result.overLimit, result.overLimit == 1 ? "marker" : "markers", kMaxMarkers);
     return kExitOk;
 }
 
@@ -421,6 +431,9 @@ int RunOperation(const char* command, Session& session, const Operation& op)
         return RunPaste(command, session, op);
     case OpKind::MarkersFrom:
         return RunMarkersFrom(command, session, op);
+    case OpKind::AnyFile:
+        session.anyFile = true;
+        return kExitOk;
     case OpKind::Curve:
         doc.SetFadeCurve(op.number - 1);
         return kExitOk;
@@ -859,6 +872,8 @@ constexpr const char* kEditDetails =
     "                        (start<TAB>end<TAB>name in seconds: a marker, or a\n"
     "                        cue-in/cue-out pair for a region); entries of\n"
     "                        another FILE or past the end are left out and named\n"
+    "  --any-file            the cue sheets of --markers-from from here on give\n"
+    "                        their times whatever file their FILE lines name\n"
     "  --undo                take back the last step of erasing or pasting,\n"
     "                        markers included: they return to what they were\n"
     "                        before it. A --keep that cuts at both ends is\n"

@@ -69,6 +69,9 @@ void WarnAboutLoad(const CMireltaDoc& doc, const std::string& path)
     if (doc.MarksCut())
         Warn(path, "it holds more than " + Counted(kMaxMarkers, "marker") + "; only the first " +
                        std::to_string(kMaxMarkers) + " were read");
+    if (const uint32_t n = doc.GetChaptersOverLimit(); n > 0)
+        Warn(path, std::to_string(n) + " of its chapters " + (n == 1 ? "was" : "were") +
+                       " left out: a file holds at most " + Counted(kMaxMarkers, "marker"));
     if (doc.GetDroppedMarkers() > 0)
         Warn(path, Counted(doc.GetDroppedMarkers(), "marker") + " beyond the last frame " +
                        (doc.GetDroppedMarkers() == 1 ? "was" : "were") + " dropped");

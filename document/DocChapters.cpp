@@ -83,11 +83,9 @@ uint32_t CMireltaDoc::FrameNearestTime(const std::vector<double>& times, double 
     return seconds - times[after - 1] <= times[after] - seconds ? after - 1 : after;
 }
 
-void CMireltaDoc::AddNamedMarker(uint32_t position, int16_t type, const std::string& name)
+bool CMireltaDoc::AddNamedMarker(uint32_t position, int16_t type, const std::string& name)
 {
-    AddMarker(position, type);
-    if (!name.empty())
-        SetMarkerName(m_markers.back(), MarkerNameFrom(name).c_str());
+    return InsertMarker(position, type, MarkerNameFrom(name));
 }
 
 std::vector<MarkerRecord> CMireltaDoc::GetChapterMarkers() const
@@ -192,25 +190,27 @@ bool CMireltaDoc::MarkersLostInPlainStream() const
 
 // Called at the end of the scan, when the frames' times are known. A file
 // that brought markers of its own (a RIFF "mark" chunk) keeps those: its
-// chapters were written from them. Chapters that cannot be read, or that
-// begin after the audio, are left out with a warning.
+// chapters were written from them. Chapters that cannot be read, that
+// begin after the audio or that find no room among the markers are left
+// out with a warning.
 void CMireltaDoc::TakeInChapters()
 {
     const std::vector<Chapter> chapters = std::move(m_loadedChapters);
     m_loadedChapters.clear();
     m_sourceChapters.clear();
-    uint32_t& leftOut = m_chaptersLeftOut;   // the unreadable ones so far
+    m_chaptersOverLimit = 0;
     if (m_markers.empty() && HasFrames()) {
         // Markers read with the file do not make it modified.
         const bool modified = IsModified();
         const std::vector<double> times = GetFrameStartTimes();
         for (const Chapter& c : chapters) {
             const double start = c.startMs / 1000.0;
-            const size_t before = m_markers.size();
-            if (start < times.back())
-                AddNamedMarker(FrameNearestTime(times, start), MARKER_CUE_IN, c.title);
-            if (m_markers.size() == before) {
-                ++leftOut;
+            if (start >= times.back()) {
+                ++m_chaptersLeftOut;   // beside the unreadable ones
+                continue;
+            }
+            if (!AddNamedMarker(FrameNearestTime(times, start), MARKER_CUE_IN, c.title)) {
+                ++m_chaptersOverLimit;
                 continue;
             }
             SourceChapter s{c, m_markers.back().name};
@@ -228,6 +228,8 @@ void CMireltaDoc::TakeInChapters()
         m_redo.clear();
         SetModifiedFlag(modified);
     }
-    if (leftOut > 0)
+    if (m_chaptersOverLimit > 0)
+        Warn(IDS_CHAPTERS_OVER_LIMIT);
+    if (m_chaptersLeftOut > 0)
         Warn(IDS_CHAPTERS_LEFT_OUT);
 }

@@ -1,4 +1,5 @@
 // Cue points and markers: named positions that travel with the frames.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,25 +24,47 @@ const char* NamePattern(int16_t type)
 
 bool CMireltaDoc::AddMarker(uint32_t position, int16_t type)
 {
-    // Files are read with at most this many markers: one more would be
-    // lost on the next open.
-    if (m_markers.size() >= kMaxMarkers) {
-        m_services.MessageBox(EnglishString(IDS_MARKER_LIMIT), MessageIcon::Warning, MessageButtons::Ok);
+    if (InsertMarker(position, type, ""))
+        return true;
+    m_services.MessageBox(EnglishString(IDS_MARKER_LIMIT), MessageIcon::Warning, MessageButtons::Ok);
+    return false;
+}
+
+// Files are read with at most kMaxMarkers markers: one more would be lost
+// on the next open, so the list never grows past it.
+bool CMireltaDoc::InsertMarker(uint32_t position, int16_t type, const std::string& name)
+{
+    if (m_markers.size() >= kMaxMarkers)
         return false;
-    }
     MarkerRecord m{};
     m.position = position;
     m.type = type;
-    // Numbers are 16-bit: the 32769th marker is numbered -32768.
-    m.number = static_cast<int16_t>(static_cast<uint16_t>(m_markers.size()));
-    char name[kMarkerNameBytes];
-    std::snprintf(name, sizeof name, NamePattern(type), static_cast<int>(m.number));
-    SetMarkerName(m, name);
+    m.number = FreeMarkerNumber(type);
+    char numbered[kMarkerNameBytes];
+    std::snprintf(numbered, sizeof numbered, NamePattern(type), static_cast<int>(m.number));
+    SetMarkerName(m, name.empty() ? numbered : name.c_str());
     PushMarkerStep();
     m_markers.push_back(m);
+    MarkersChanged();
+    return true;
+}
+
+// The lowest number, from 0, that no marker of this type has; the list
+// holds at most kMaxMarkers, so the number fits its 16 bits.
+int16_t CMireltaDoc::FreeMarkerNumber(int16_t type) const
+{
+    std::vector<bool> taken(m_markers.size() + 1, false);
+    for (const MarkerRecord& m : m_markers)
+        if (m.type == type && m.number >= 0 && static_cast<size_t>(m.number) < taken.size())
+            taken[static_cast<size_t>(m.number)] = true;
+    return static_cast<int16_t>(std::find(taken.begin(), taken.end(), false) - taken.begin());
+}
+
+// After a change of the list, whose undo step was filed before it.
+void CMireltaDoc::MarkersChanged()
+{
     SetModifiedFlag();
     UpdateAllViewsMarkers();
-    return true;
 }
 
 void CMireltaDoc::AddMarkersAsOneStep(const std::vector<uint32_t>& positions)
@@ -98,13 +121,38 @@ int CMireltaDoc::FindMarkerNear(uint32_t position) const
 
 void CMireltaDoc::RemoveMarkerNear(uint32_t position)
 {
+    MarkerRecord taken;
+    TakeMarkerNear(position, taken);
+}
+
+int CMireltaDoc::TakeMarkerNear(uint32_t position, MarkerRecord& taken)
+{
     const int i = FindMarkerNear(position);
     if (i < 0)
-        return;
+        return -1;
+    taken = m_markers[static_cast<size_t>(i)];
     PushMarkerStep();
     m_markers.erase(m_markers.begin() + i);
-    SetModifiedFlag();
-    UpdateAllViewsMarkers();
+    MarkersChanged();
+    return i;
+}
+
+bool CMireltaDoc::PutMarker(int index, MarkerRecord marker, uint32_t position)
+{
+    if (m_markers.size() >= kMaxMarkers)
+        return false;
+    // A marker of its type made since it was taken out may have its number.
+    const bool numberTaken = std::any_of(m_markers.begin(), m_markers.end(), [&](const MarkerRecord& m) {
+        return m.type == marker.type && m.number == marker.number;
+    });
+    if (numberTaken)
+        marker.number = FreeMarkerNumber(marker.type);
+    marker.position = position;
+    const auto at = static_cast<size_t>(std::clamp(index, 0, GetMarkerCount()));
+    PushMarkerStep();
+    m_markers.insert(m_markers.begin() + static_cast<std::ptrdiff_t>(at), marker);
+    MarkersChanged();
+    return true;
 }
 
 void CMireltaDoc::GotoMarker(int index)

@@ -18,13 +18,23 @@ struct MarkerImport {
     std::string error;                  // why nothing was read, when not ok
     unsigned added = 0;                 // markers made
     std::vector<std::string> dropped;   // one line per entry left out, saying why
+    unsigned otherFile = 0;             // cue sheet tracks of those left out for their FILE
+    unsigned overLimit = 0;             // markers left out: the document held kMaxMarkers
     // Cue sheets: each imported track's PERFORMER (empty when none), in the
     // order the markers were made.
     std::vector<std::string> performers;
 };
 
-// Reads `path` and adds its entries to the document's markers.
-MarkerImport ImportMarkers(CMireltaDoc& doc, const std::string& path);
+// Reads `path` and adds its entries to the document's markers. A cue sheet
+// whose fault libcue finds, or whose times are no times, is refused whole,
+// with the line named. Tracks of a FILE other than the document's are left
+// out unless `anyFile`. Entries that would take the document past
+// kMaxMarkers are counted in overLimit, changing nothing.
+MarkerImport ImportMarkers(CMireltaDoc& doc, const std::string& path, bool anyFile = false);
+
+// The first FILE of a cue sheet that names another file than the
+// document's; empty when all name it, or `path` is no readable cue sheet.
+std::string CueSheetOtherFile(const CMireltaDoc& doc, const std::string& path);
 
 // The text of the file at `path` holding the document's markers. A cue
 // sheet names `audioName` in its FILE line (the saved file it describes)

@@ -68,6 +68,8 @@ public:
     // Chapters of the loaded tag that were not taken: they cannot be read,
     // or begin after the audio.
     uint32_t GetChaptersLeftOut() const { return m_chaptersLeftOut; }
+    // Chapters of the loaded file that found no room among the markers.
+    uint32_t GetChaptersOverLimit() const { return m_chaptersOverLimit; }
 
     // Read accessors.
     uint32_t GetFrameCount() const { return m_frames.Count(); }
@@ -123,10 +125,19 @@ public:
     void SetModifiedFlag(bool modified = true) override;
 
     // Markers.
-    // False, after a message, when the document holds kMaxMarkers already.
+    // A new marker gets the lowest number no marker of its type has, and
+    // the name of that number. False, after a message, when the document
+    // holds kMaxMarkers already.
     bool AddMarker(uint32_t position, int16_t type);
     int FindMarkerNear(uint32_t position) const;
     void RemoveMarkerNear(uint32_t position);
+    // Moving a marker: TakeMarkerNear takes out the marker FindMarkerNear
+    // finds and gives its list index (-1, taking nothing, when none is
+    // near); PutMarker puts such a marker back at that index, standing at
+    // `position`, with its type, number and name (a new number only when
+    // a marker made meanwhile has its number). False when the list is full.
+    int TakeMarkerNear(uint32_t position, MarkerRecord& taken);
+    bool PutMarker(int index, MarkerRecord marker, uint32_t position);
     void GotoMarker(int index);
     void RenameMarker(int index, const std::string& name);
     int GetMarkerCount() const { return static_cast<int>(m_markers.size()); }
@@ -135,8 +146,10 @@ public:
     int16_t GetMarkerType(int index) const;
     const std::vector<MarkerRecord>& GetMarkers() const { return m_markers; }
     // A marker of this type named `name` (at most 99 bytes are kept; empty:
-    // the numbered name).
-    void AddNamedMarker(uint32_t position, int16_t type, const std::string& name);
+    // the numbered name). False, changing nothing and saying nothing, when
+    // the document holds kMaxMarkers already: importers count what they
+    // leave out and say it once.
+    bool AddNamedMarker(uint32_t position, int16_t type, const std::string& name);
 
     // Chapters. The markers saved as ID3v2 chapters: the cue-in points when
     // there are any, else every marker, in order of position. Written when
@@ -285,6 +298,11 @@ private:
     float FadeDepth() const;
     void ReleaseFrames();
     void DropMarkersPastEnd();
+    // Appends a marker unless the list holds kMaxMarkers; an empty name
+    // gives the numbered one.
+    bool InsertMarker(uint32_t position, int16_t type, const std::string& name);
+    int16_t FreeMarkerNumber(int16_t type) const;
+    void MarkersChanged();
     void Warn(int stringId);
     void TakeInChapters();
     uint64_t FrameKey(uint32_t index) const;
@@ -340,6 +358,7 @@ private:
     size_t m_writeRun = 0;          // the writer's cursor in the run list
     WriteReport m_lastWrite;
     uint32_t m_droppedMarkers = 0;
+    uint32_t m_chaptersOverLimit = 0;   // chapters that found no room among the markers
     CPeakWorker m_peakWorker;
     std::vector<CFrameTable*> m_peakTables;  // with the worker, one use each
 

@@ -22,6 +22,10 @@ constexpr uint32_t kQuietestCandidates = 16;
 constexpr float kQuietestSpanDb = 6.0f;
 constexpr float kQuietestTieDb = 0.5f;
 constexpr uint32_t kProgressEvery = 256;
+// What one probe costs, in frames decoded in one pass: a parser and a
+// decoder made for it, the file opened, its primers and the frames before
+// it that hold its data read again.
+constexpr uint32_t kProbeCostFrames = 8;
 
 // RMS of interleaved 16-bit samples in dBFS.
 float LevelDb(const uint8_t* pcm, uint32_t bytes)
@@ -221,6 +225,11 @@ SilenceResult CSilenceFinder::Find(const SilenceSettings& settings, bool everyFr
     const auto fewest = static_cast<uint32_t>(std::max<uint64_t>(1, settings.minMs / longest));
     // A run of 2K - 1 frames covers an aligned block of K.
     const uint32_t block = std::max(1u, (fewest + 1) / 2);
+    // Probes that would cost as much as decoding every frame once are not
+    // worth it: a short minimum silence, or long frames among short ones,
+    // would otherwise make the work grow with 1 / minimum, not with the file.
+    const uint64_t probeCount = (uint64_t{n} + block - 1) / block;
+    everyFrame = everyFrame || probeCount * kProbeCostFrames >= n;
     bool ok = true;
     if (everyFrame) {
         m_workTotal = n;

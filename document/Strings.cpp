@@ -28,6 +28,8 @@ const char* EnglishString(int id)
     case IDS_CHAPTERS_LEFT_OUT:
         return "%1\nhas chapters that cannot be read (encrypted or damaged) or that begin after its audio; "
                "they were left out.";
+    case IDS_CHAPTERS_OVER_LIMIT:
+        return "%1\nhas more chapters than the 1000 markers a file holds; the rest were left out.";
     default: return "";
     }
 }

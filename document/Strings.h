@@ -23,6 +23,7 @@ enum : int {
     IDS_MARKER_LIMIT = 65107,     // "A file holds at most 1000 markers."
     IDS_TARGET_APPEARED = 65108,  // "%1\nwas made by another program while saving; it was kept, ..."
     IDS_CHAPTERS_LEFT_OUT = 65109, // "%1\nhas chapters that cannot be read or that begin after its audio; ..."
+    IDS_CHAPTERS_OVER_LIMIT = 65110, // "%1\nhas more chapters than the 1000 markers a file holds; ..."
 };
 
 const char* EnglishString(int id);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,7 @@ namespace {
 constexpr FourCC kWave = MakeFourCC("WAVE");
 // The words the window translates (its string table has them).
 constexpr const char* kChangedWhileRead = "the file has changed since it was opened";
+constexpr uint32_t kAvgBytesPerSecAt = 8;   // in the format block
 
 // The MPEG wave format block of a written RIFF file.
 std::vector<uint8_t> FormatBlock(const WriteJob& job)
@@ -38,10 +41,12 @@ std::vector<uint8_t> FormatBlock(const WriteJob& job)
     put16(16, 22);                // bytes after the basic format
     put16(18, kHeadLayer3);
     // Fields no reader of ours needs, filled in for other programs: the
-    // first frame's rate (a varying stream has no single head bit rate) and
-    // its mode as a flag (stereo, joint stereo, dual channel, single channel).
+    // average byte rate (the first frame's for now; CRiffOutput puts the
+    // whole stream's there at the end), the first frame's rate as the head
+    // bit rate (a varying stream has none) and its mode as a flag (stereo,
+    // joint stereo, dual channel, single channel).
     constexpr uint16_t kHeadModeFlags[4] = {1, 2, 4, 8};
-    put32(8, job.bitrateKbps * 1000u / 8u);
+    put32(kAvgBytesPerSecAt, job.bitrateKbps * 1000u / 8u);
     put32(20, job.headerFrame.variableBitrate ? 0 : job.bitrateKbps * 1000u);
     put16(24, kHeadModeFlags[job.mode & 3]);
     put16(30, job.versionCode == VERSION_MPEG1 ? kHeadFlagMpeg1 : 0);
@@ -132,9 +137,10 @@ public:
         std::vector<uint8_t> marks(job.markers.size() * kMarkerRecordBytes);
         for (size_t i = 0; i < job.markers.size(); ++i)
             EncodeMarkerRecord(job.markers[i], marks.data() + i * kMarkerRecordBytes);
-        bool ok = m_riff.CreateForm(path, kWave) && m_riff.BeginChunk(MakeFourCC("fmt ")) &&
-                  m_riff.Write(format.data(), kMpegFormatBytes) && m_riff.EndChunk() &&
-                  m_riff.BeginChunk(MakeFourCC("syn1"));
+        bool ok = m_riff.CreateForm(path, kWave) && m_riff.BeginChunk(MakeFourCC("fmt "));
+        m_formatAt = m_riff.WritePosition();
+        ok = ok && m_riff.Write(format.data(), kMpegFormatBytes) && m_riff.EndChunk() &&
+             m_riff.BeginChunk(MakeFourCC("syn1"));
         m_recordsAt = m_riff.WritePosition();
         // The records' place, zeros for now; a long file has tens of
         // megabytes of them.
@@ -145,7 +151,9 @@ public:
         if (!marks.empty())
             ok = ok && m_riff.BeginChunk(MakeFourCC("mark")) &&
                  m_riff.Write(marks.data(), static_cast<uint32_t>(marks.size())) && m_riff.EndChunk();
-        return ok && m_riff.BeginData();
+        ok = ok && m_riff.BeginData();
+        m_dataAt = m_riff.WritePosition();
+        return ok;
     }
     bool Frame(const uint8_t* bytes, uint32_t length, const FrameHeader& header, uint16_t level,
                double& runningTime) override
@@ -173,7 +181,8 @@ public:
     }
     bool Finish() override
     {
-        bool ok = m_riff.WriteAt(m_recordsAt, m_records.data(), static_cast<uint32_t>(m_records.size()));
+        bool ok = m_riff.WriteAt(m_recordsAt, m_records.data(), static_cast<uint32_t>(m_records.size())) &&
+                  WriteAverageByteRate();
         if (m_tags && !m_tags->id3v2.empty())
             ok = ok && m_riff.EndData() && m_riff.BeginChunk(MakeFourCC("id3 ")) &&
                  m_riff.Write(m_tags->id3v2.data(), static_cast<uint32_t>(m_tags->id3v2.size())) &&
@@ -198,10 +207,29 @@ private:
         uint8_t record[kSyn1RecordBytes];
         EncodeSyn1Record(r, record);
         m_records.insert(m_records.end(), record, record + kSyn1RecordBytes);
+        m_durationMs = runningTime;
+    }
+
+    // Players that find no frame index take a "WAVE" file's duration from
+    // the data's length and the average byte rate: the bytes of the data
+    // chunk over the frames' time. A varying bit rate makes the first
+    // frame's rate wrong by any amount.
+    bool WriteAverageByteRate()
+    {
+        const uint64_t dataBytes = m_riff.WritePosition() - m_dataAt;
+        if (m_durationMs <= 0)
+            return true;
+        const double rate = std::round(static_cast<double>(dataBytes) * 1000.0 / m_durationMs);
+        uint8_t field[4];
+        PutLe32(field, static_cast<uint32_t>(std::min(rate, double{UINT32_MAX})));
+        return m_riff.WriteAt(m_formatAt + kAvgBytesPerSecAt, field, sizeof field);
     }
 
     CRiffFile m_riff;
     const TagSet* m_tags = nullptr;
+    uint64_t m_formatAt = 0;     // the format block's first byte
+    uint64_t m_dataAt = 0;       // the data chunk's first byte
+    double m_durationMs = 0;     // of the frames written so far
     uint64_t m_recordsAt = 0;
     std::vector<uint8_t> m_records;
 };

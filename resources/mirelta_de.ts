@@ -555,6 +555,14 @@ Ersetzen?</translation>
             <source>%1 is the audio file; the markers need a file of their own.</source>
             <translation>%1 ist die Audiodatei; die Marker brauchen eine eigene Datei.</translation>
         </message>
+        <message>
+            <source>%1 is for %2; import its times anyway?</source>
+            <translation>%1 gehört zu %2; seine Zeiten trotzdem übernehmen?</translation>
+        </message>
+        <message>
+            <source>%1 markers: a file holds at most %2 markers</source>
+            <translation>%1 Marker: Eine Datei fasst höchstens %2 Marker</translation>
+        </message>
     </context>
     <context>
         <name>CMarkerListBar</name>
@@ -1602,6 +1610,12 @@ wurde während des Speicherns von einem anderen Programm angelegt; sie bleibt, w
 has chapters that cannot be read (encrypted or damaged) or that begin after its audio; they were left out.</source>
             <translation>%1
 hat Kapitel, die nicht lesbar sind (verschlüsselt oder beschädigt) oder erst nach dem Ton beginnen; sie wurden ausgelassen.</translation>
+        </message>
+        <message>
+            <source>%1
+has more chapters than the 1000 markers a file holds; the rest were left out.</source>
+            <translation>%1
+hat mehr Kapitel als die 1000 Marker, die eine Datei fasst; die übrigen wurden ausgelassen.</translation>
         </message>
     </context>
     <context>

@@ -160,7 +160,7 @@ void CMarkerBar::mousePressEvent(QMouseEvent* event)
         // Taken away on the press and put down on the release: a move is one
         // step to undo.
         m_view->GetDocument().BeginMarkerStep();
-        m_view->RemoveMarkerAt(FrameAtX(x));
+        m_takenIndex = m_view->TakeMarkerAt(FrameAtX(x), m_taken);
     } else if (event->button() == Qt::RightButton) {
         m_picked = m_view->SelectMarkerAt(FrameAtX(x));
         if (m_picked >= 0)
@@ -177,7 +177,10 @@ void CMarkerBar::mouseReleaseEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (!m_view || event->button() != Qt::LeftButton)
         return;
-    if (rect().contains(at))
+    const int taken = std::exchange(m_takenIndex, -1);
+    if (rect().contains(at) && taken >= 0)
+        m_view->PutMarkerAt(taken, m_taken, FrameAtX(at.x()));
+    else if (rect().contains(at))
         m_view->AddMarkerAt(FrameAtX(at.x()), m_kind());
     m_view->GetDocument().EndMarkerStep();
 }

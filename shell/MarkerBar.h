@@ -5,11 +5,13 @@
 // column; cue out blue, starting at it; plain marker a red triangle centred
 // on it), with its name beside it where there is room and as a tool tip.
 //
-// Mouse: the left button pressed removes the marker near the frame under
-// the pointer, released over the strip sets one of the current kind there
-// (so a press on a marker and a release elsewhere moves it, and a marker
-// dragged off the strip is removed); the right button picks the marker near
-// the frame, which the strip shows on a grey ground.
+// Mouse: the left button pressed on a marker (near the frame under the
+// pointer) takes it up, and released over the strip puts it down there with
+// its kind, number and name: a press on a marker and a release elsewhere
+// moves it, and a marker dragged off the strip is removed. Pressed and
+// released where no marker is, it sets a new one of the current kind. The
+// right button picks the marker near the frame, which the strip shows on a
+// grey ground.
 #pragma once
 
 #include <cstdint>
@@ -67,4 +69,6 @@ private:
     std::function<int16_t()> m_kind;
     int m_picked = -1;
     MarkerRecord m_pickedRecord{};
+    int m_takenIndex = -1;       // list index of the marker the left button holds, or -1
+    MarkerRecord m_taken{};
 };

@@ -98,7 +98,17 @@ void CMarkerCommands::Import(CMireltaApp& app, CMireltaDoc& doc)
     const QString path = AskFile(app, doc, QFileDialog::AcceptOpen, filter);
     if (path.isEmpty())
         return;
-    const MarkerImport result = ImportMarkers(doc, path.toStdString());
+    // A sheet made for another file of the same recording (another rip,
+    // another format) gives the right times more often than not.
+    const std::string other = CueSheetOtherFile(doc, path.toStdString());
+    bool anyFile = false;
+    if (!other.empty()) {
+        const QString question =
+            QCoreApplication::translate("CMarkerCommands", "%1 is for %2; import its times anyway?");
+        anyFile = app.Services().ShowMessage(question.arg(QFileInfo(path).fileName(), QString::fromStdString(other)),
+                                             MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
+    }
+    const MarkerImport result = ImportMarkers(doc, path.toStdString(), anyFile);
     doc.UpdateAllViews();
     if (!result.ok) {
         const QString text = QCoreApplication::translate("CMarkerCommands", "Cannot read markers from %1:\n%2");
@@ -106,18 +116,22 @@ void CMarkerCommands::Import(CMireltaApp& app, CMireltaDoc& doc)
                                    MessageButtons::Ok);
         return;
     }
-    if (result.dropped.empty())
+    if (result.dropped.empty() && result.overLimit == 0)
         return;
     QStringList lines;
     for (size_t i = 0; i < result.dropped.size() && i < kListedDrops; ++i)
         lines << LocalReason(QString::fromStdString(result.dropped[i]));
     if (result.dropped.size() > kListedDrops)
         lines << QStringLiteral("...");
+    if (result.overLimit > 0)
+        lines << QCoreApplication::translate("CMarkerCommands", "%1 markers: a file holds at most %2 markers")
+                     .arg(result.overLimit)
+                     .arg(kMaxMarkers);
     const QString text =
         QCoreApplication::translate("CMarkerCommands", "%1 markers were added from %2; %3 entries were left out:\n%4");
     app.Services().ShowMessage(text.arg(result.added)
                                    .arg(QFileInfo(path).fileName())
-                                   .arg(result.dropped.size())
+                                   .arg(result.dropped.size() + result.overLimit)
                                    .arg(lines.join('\n')),
                                MessageIcon::Information, MessageButtons::Ok);
 }

@@ -68,6 +68,9 @@ const Pattern kPatterns[] = {
     {QT_TRANSLATE_NOOP("Strings", "%1\nhas chapters that cannot be read (encrypted or damaged) or that begin "
                                  "after its audio; they were left out."),
      false},
+    {QT_TRANSLATE_NOOP("Strings",
+                      "%1\nhas more chapters than the 1000 markers a file holds; the rest were left out."),
+     false},
 };
 
 // Splits `text` along the literal pieces of `pattern`; true with the

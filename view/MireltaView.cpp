@@ -550,9 +550,14 @@ void CMireltaView::AddMarkerAt(uint32_t frame, int16_t kind)
     m_doc.AddMarker(frame, kind);
 }
 
-void CMireltaView::RemoveMarkerAt(uint32_t frame)
+int CMireltaView::TakeMarkerAt(uint32_t frame, MarkerRecord& taken)
 {
-    m_doc.RemoveMarkerNear(frame);
+    return m_doc.TakeMarkerNear(frame, taken);
+}
+
+void CMireltaView::PutMarkerAt(int index, const MarkerRecord& marker, uint32_t frame)
+{
+    m_doc.PutMarker(index, marker, frame);
 }
 
 int CMireltaView::SelectMarkerAt(uint32_t frame)

@@ -23,6 +23,7 @@
 
 class CMireltaDoc;
 class QTimer;
+struct MarkerRecord;
 class CViewHost;
 class CLevelScale;
 class CViewDC;
@@ -129,7 +130,10 @@ public:
 
     // Marker relays to the document.
     void AddMarkerAt(uint32_t frame, int16_t kind);
-    void RemoveMarkerAt(uint32_t frame);
+    // A move: the marker near `frame` is taken out (its list index, or -1
+    // when none is near) and put back where the move ends.
+    int TakeMarkerAt(uint32_t frame, MarkerRecord& taken);
+    void PutMarkerAt(int index, const MarkerRecord& marker, uint32_t frame);
     int SelectMarkerAt(uint32_t frame);
     void GotoMarkerIndex(int index);
     void RenameMarkerIndex(int index, const std::string& text);

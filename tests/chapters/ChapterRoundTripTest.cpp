@@ -343,6 +343,47 @@ TEST(ChapterRoundTrip, ChaptersLeftOutAreNamed)
     EXPECT_EQ(tocTitle, "Inhalt");
 }
 
+// A tag with twice as many chapters as a file holds markers: the first
+// 1000 become markers with their titles, the last of them keeps its own,
+// and the rest are counted in one warning (one message in the window).
+TEST(ChapterRoundTrip, ChaptersPastTheMarkerLimitAreCountedOnce)
+{
+    CTempDir dir;
+    const std::string wav = dir / "tone.wav", path = dir / "many.mp3";
+    ASSERT_EQ(Shell("sox -D -R -n -r 44100 -c 2 -b 16 '" + wav + "' synth 6 sine 330 2>&1"), 0);
+    ASSERT_EQ(Shell("lame --quiet --noreplaygain -b 128 '" + wav + "' '" + path + "'"), 0);
+    constexpr uint32_t kChapters = 2 * kMaxMarkers;
+    {
+        TagLib::MPEG::File file(path.c_str(), false);
+        Id3::Tag* tag = file.ID3v2Tag(true);
+        for (uint32_t i = 0; i < kChapters; ++i) {
+            const std::string id = "k" + std::to_string(i);
+            auto* chap = new Id3::ChapterFrame(id.c_str(), 2 * i, 2 * i + 2, 0xFFFFFFFF, 0xFFFFFFFF);
+            auto* title = new Id3::TextIdentificationFrame("TIT2", TagLib::String::Latin1);
+            title->setText(("Kapitel " + std::to_string(i)).c_str());
+            chap->addEmbeddedFrame(title);
+            tag->addFrame(chap);
+        }
+        file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, Id3::v3);
+    }
+    CRecordingServices services;
+    CMemoryProfile profile;
+    CTestDoc doc(services, profile);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.Scan();
+    ASSERT_EQ(doc.GetMarkerCount(), static_cast<int>(kMaxMarkers));
+    EXPECT_EQ(doc.GetMarkerName(static_cast<int>(kMaxMarkers) - 1), "Kapitel 999");
+    EXPECT_EQ(doc.GetChaptersOverLimit(), kChapters - kMaxMarkers);
+    EXPECT_EQ(doc.GetChaptersLeftOut(), 0u);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_NE(services.messages[0].text.find("more chapters than the 1000 markers"), std::string::npos);
+
+    const Result r = Cli(dir, "info '" + path + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "mirelta-cli: warning: " + path +
+                         ": 1000 of its chapters were left out: a file holds at most 1000 markers\n");
+}
+
 // In the editor: a renamed chapter keeps its sub-frames under the new
 // title, a chapter moved to another frame keeps its own and its end, and a
 // new marker

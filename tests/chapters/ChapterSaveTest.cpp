@@ -84,7 +84,7 @@ TEST(ChapterSave, WithoutCueInPointsEveryMarkerIsAChapterAndNothingIsLost)
     const std::string out = dir / "out.mp3";
     ASSERT_TRUE(doc->SaveDocument(out, OutputKind::RawBitstream, false));
     EXPECT_TRUE(s.services.messages.empty());
-    ExpectChapters(out, {{PlayerMs(5), PlayerMs(25), "Marker 0"}, {PlayerMs(25), PlayerMs(41), "Cue out 1"}});
+    ExpectChapters(out, {{PlayerMs(5), PlayerMs(25), "Marker 0"}, {PlayerMs(25), PlayerMs(41), "Cue out 0"}});
 }
 
 // A podcast's file: ID3v2.3 with a picture, chapters made by TagLib, a Xing

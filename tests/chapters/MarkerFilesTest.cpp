@@ -208,4 +208,159 @@ TEST(LabelFile, LinesThatDoNotFitAreDroppedAndNamed)
     EXPECT_EQ(doc->GetMarkerType(2), MARKER_CUE_OUT);
 }
 
+// Every kind and name comes back: a lone cue-in or cue-out stays what it
+// is, a cue-out keeps its own name, a pair with numbered names stays a
+// region, and a name's line end cannot split its line.
+TEST(LabelFile, KindsAndNamesComeBack)
+{
+    CTempDir dir;
+    Session s;
+    auto doc = s.Open(FixturePath(kPlain));
+    struct Entry {
+        uint32_t position;
+        int16_t type;
+        std::string name;
+        std::string readBack;   // the name after the round trip
+    };
+    const std::vector<Entry> entries = {
+        {3, MARKER_CUE_IN, "Solo", "Solo"},
+        {5, MARKER_CUE_IN, "Strophe", "Strophe"},
+        {9, MARKER_CUE_OUT, "Ende der Strophe", "Ende der Strophe"},
+        {12, MARKER_CUE_IN, "", "Cue in 2"},
+        {15, MARKER_CUE_OUT, "", "Cue out 1"},   // numbered anew: the lowest free number
+        {30, MARKER_CUE_OUT, "Schluss", "Schluss"},
+        {33, MARKER_PLAIN, "cue-in: not a kind", "cue-in: not a kind"},
+        {36, MARKER_PLAIN, "two\nlines\tand a tab", "two lines and a tab"},
+    };
+    for (const Entry& e : entries)
+        ASSERT_TRUE(doc->AddNamedMarker(e.position, e.type, e.name));
+    ASSERT_EQ(doc->GetMarkerName(3), "Cue in 2");
+    ASSERT_EQ(doc->GetMarkerName(4), "Cue out 1");
+    std::string error;
+    const std::string labels = dir / "labels.txt";
+    ASSERT_TRUE(ExportMarkers(*doc, labels, "", error)) << error;
+    const std::vector<uint8_t> bytes = ReadBytes(labels);
+    const std::string text(bytes.begin(), bytes.end());
+    size_t lines = 0;
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at)
+        ++lines;
+    EXPECT_EQ(lines, entries.size() - 1) << "one region line, one line for each other marker:\n" << text;
+
+    auto again = s.Open(FixturePath(kPlain));
+    const MarkerImport result = ImportMarkers(*again, labels);
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.dropped.empty());
+    ASSERT_EQ(again->GetMarkerCount(), static_cast<int>(entries.size()));
+    for (const Entry& e : entries) {
+        int found = 0;
+        for (int k = 0; k < again->GetMarkerCount(); ++k)
+            found += again->GetMarkerPosition(k) == e.position && again->GetMarkerType(k) == e.type &&
+                     again->GetMarkerName(k) == e.readBack;
+        EXPECT_EQ(found, 1) << "\"" << e.readBack << "\" at " << e.position << ":\n" << text;
+    }
+}
+
+TEST(LabelFile, AByteOrderMarkIsNoPartOfTheFirstLine)
+{
+    CTempDir dir;
+    Session s;
+    auto doc = s.Open(FixturePath(kPlain));
+    Write(dir / "bom.txt", "\xEF\xBB\xBF" "0.500000\t0.500000\terste\n0.600000\t0.600000\tzweite\n");
+    const MarkerImport result = ImportMarkers(*doc, dir / "bom.txt");
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.dropped.empty()) << result.dropped.front();
+    ASSERT_EQ(doc->GetMarkerCount(), 2);
+    EXPECT_EQ(doc->GetMarkerName(0), "erste");
+}
+
+// A refused marker changes nothing: the markers past the limit are counted,
+// not added, and the last marker keeps its name.
+TEST(LabelFile, MarkersPastTheLimitAreCountedAndChangeNothing)
+{
+    CTempDir dir;
+    Session s;
+    auto doc = s.Open(FixturePath(kPlain));
+    for (uint32_t i = 0; i + 1 < kMaxMarkers; ++i)
+        ASSERT_TRUE(doc->AddNamedMarker(i % 40, MARKER_PLAIN, "M" + std::to_string(i)));
+    Write(dir / "l.txt", "0.1\t0.1\tlast one\n0.2\t0.4\ta region\n0.3\t0.3\tINTRUDER\n");
+    const size_t messages = s.services.messages.size();
+    const MarkerImport result = ImportMarkers(*doc, dir / "l.txt");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.added, 1u);
+    EXPECT_EQ(result.overLimit, 3u);
+    EXPECT_TRUE(result.dropped.empty());
+    ASSERT_EQ(doc->GetMarkerCount(), static_cast<int>(kMaxMarkers));
+    EXPECT_EQ(doc->GetMarkerName(static_cast<int>(kMaxMarkers) - 2), "M998");
+    EXPECT_EQ(doc->GetMarkerName(static_cast<int>(kMaxMarkers) - 1), "last one");
+    EXPECT_FALSE(doc->AddNamedMarker(5, MARKER_CUE_IN, "INTRUDER"));
+    EXPECT_EQ(doc->GetMarkerName(static_cast<int>(kMaxMarkers) - 1), "last one");
+    EXPECT_EQ(s.services.messages.size(), messages) << "the importer says it, once";
+    // A person adding one more is told.
+    EXPECT_FALSE(doc->AddMarker(5, MARKER_PLAIN));
+    EXPECT_EQ(s.services.messages.size(), messages + 1);
+}
+
+// Times libcue takes but that are none, and lines it cannot read: the sheet
+// is refused with the line named, and nothing of libcue's reaches stderr.
+TEST(CueSheet, FaultsAreRefusedWithTheirLine)
+{
+    CTempDir dir;
+    Session s;
+    auto doc = s.Open(FixturePath(kPlain));
+    const std::string head = "FILE \"" + std::string(kPlain) + "\" MP3\n  TRACK 01 AUDIO\n";
+    std::string hundred = "FILE \"" + std::string(kPlain) + "\" MP3\n";
+    for (int t = 1; t <= 100; ++t)
+        hundred += "  TRACK " + std::to_string(t) + " AUDIO\n    INDEX 01 00:00:00\n";
+    const struct {
+        const char* what;
+        std::string sheet;
+        std::string line;    // how the error starts
+    } cases[] = {
+        {"99:99:99", head + "    INDEX 01 99:99:99\n", "line 3: \"99:99:99\""},
+        {"frame 75", head + "    INDEX 01 00:05:75\n", "line 3: \"00:05:75\""},
+        {"second 61", head + "    INDEX 00 00:00:00\n    INDEX 01 00:61:00\n", "line 4: \"00:61:00\""},
+        {"a bad character", head + "    INDEX 01 00:00:00\n  FOO\xFF BAR\n  TRACK 02 AUDIO\n", "line 4:"},
+        {"a syntax error", head + "    INDEX 01\n  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n", "line 3:"},
+        {"the 100th track", hundred, "line 200: a cue sheet holds at most 99 tracks"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(dir / "bad.cue", c.sheet);
+        testing::internal::CaptureStderr();
+        const MarkerImport result = ImportMarkers(*doc, dir / "bad.cue");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.rfind(c.line, 0), 0u) << result.error;
+        EXPECT_EQ(doc->GetMarkerCount(), 0);
+    }
+    Write(dir / "good.cue", head + "    INDEX 01 00:00:74\n");
+    const MarkerImport good = ImportMarkers(*doc, dir / "good.cue");
+    EXPECT_TRUE(good.ok) << good.error;
+    EXPECT_EQ(good.added, 1u);
+}
+
+// A sheet made for another file of the recording: its tracks are left out
+// unless asked for, and the name it gives is there to ask with.
+TEST(CueSheet, AnotherFilesSheetGivesItsTimesWhenAsked)
+{
+    CTempDir dir;
+    Session s;
+    auto doc = s.Open(FixturePath(kPlain));
+    Write(dir / "rip.cue", "FILE \"Other Rip.flac\" WAVE\n"
+                           "  TRACK 01 AUDIO\n    TITLE \"Eins\"\n    INDEX 01 00:00:00\n"
+                           "  TRACK 02 AUDIO\n    TITLE \"Zwei\"\n    INDEX 01 00:00:40\n");
+    EXPECT_EQ(CueSheetOtherFile(*doc, dir / "rip.cue"), "Other Rip.flac");
+    const MarkerImport refused = ImportMarkers(*doc, dir / "rip.cue");
+    ASSERT_TRUE(refused.ok);
+    EXPECT_EQ(refused.added, 0u);
+    EXPECT_EQ(refused.otherFile, 2u);
+    const MarkerImport taken = ImportMarkers(*doc, dir / "rip.cue", true);
+    ASSERT_TRUE(taken.ok);
+    EXPECT_EQ(taken.added, 2u);
+    EXPECT_EQ(doc->GetMarkerName(1), "Zwei");
+    EXPECT_EQ(doc->GetMarkerPosition(1), static_cast<uint32_t>(std::lround(40 / 75.0 / kFrameSeconds)) + 1);
+    Write(dir / "mine.cue", "FILE \"" + std::string(kPlain) + "\" MP3\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    EXPECT_EQ(CueSheetOtherFile(*doc, dir / "mine.cue"), "");
+}
+
 } // namespace

@@ -1369,6 +1369,7 @@ TEST(Cli, LevelsCountOnlyGranulesThatCarryData)
 
 // ---- RIFF output --------------------------------------------------------------
 
+
 // The body of the first chunk `id` of a RIFF file and where it starts.
 std::optional<std::pair<size_t, std::vector<uint8_t>>> RiffChunk(const std::vector<uint8_t>& file,
                                                                  const std::string& id)
@@ -1453,6 +1454,39 @@ void ExpectFramesFillTheDataChunk(const std::string& path, uint64_t frames)
         EXPECT_EQ(bytes[at], 0) << "byte " << at << " behind the last frame";
 }
 
+// Programs without a frame index take the duration of a "WAVE" file from
+// its data's length and the average byte rate: for a VBR stream that is the
+// whole stream's rate, not the first frame's (ffprobe reads it so).
+TEST(Cli, RiffOutputOfVbrGivesItsAverageByteRate)
+{
+    if (!RunProgram("ffprobe", {"-version"}).started)
+        GTEST_SKIP() << "ffprobe is not installed";
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string source = FixturePath("mpeg1-l3-44100-joint-vbr.mp3");
+    const std::string riff = dir.File("vbr.wav");
+    ExpectSilentSuccess({"edit", source, "--riff"}, riff);
+    auto duration = [](const std::string& path) {
+        const RunResult r =
+            RunProgram("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return std::atof(r.out.c_str());
+    };
+    const std::vector<Line> frames = ListFrames(riff);
+    ASSERT_FALSE(frames.empty());
+    const double seconds = frames.back().timeMs / 1000.0;
+    // The frames' own time, Info frame included (it lies in the data chunk).
+    EXPECT_NEAR(duration(riff), seconds, 0.03);
+    EXPECT_NEAR(duration(riff), duration(source), 0.03 + 1152.0 / 44100);
+    const std::vector<uint8_t> bytes = ReadBytes(riff);
+    const auto format = RiffChunk(bytes, "fmt ");
+    const auto data = RiffChunk(bytes, "data");
+    ASSERT_TRUE(format && data);
+    const std::vector<uint8_t>& f = format->second;
+    const uint32_t rate = uint32_t{f[8]} | uint32_t{f[9]} << 8 | uint32_t{f[10]} << 16 | uint32_t{f[11]} << 24;
+    EXPECT_NEAR(rate, data->second.size() / seconds, data->second.size() / seconds / 100);
+}
+
 // Markers travel with their frames and reach a RIFF file; the file read
 // back lists its frames where they now are, and keeps the markers through
 // another edit. A plain stream drops them only when told to.
@@ -1474,17 +1508,17 @@ TEST(Cli, RiffOutputKeepsTheMarkers)
     EXPECT_EQ(InfoValue(info, "sample_rate"), "44100");
     const std::vector<Marker> expected = {
         {5, 0, 0, "Intro"},
-        {15, 2, 1, "Marker 1"},
-        {25, 1, 2, "Cue out 2"},
-        {2, 2, 3, "after the cut"},
-        {1, 2, 4, "12:30 chorus"},
+        {15, 2, 0, "Marker 0"},
+        {25, 1, 0, "Cue out 0"},
+        {2, 2, 1, "after the cut"},   // the lowest plain number free: marker 1 was erased
+        {1, 2, 2, "12:30 chorus"},
     };
     EXPECT_EQ(MarkersOf(ReadBytes(riff)), expected);
     ExpectFramesFillTheDataChunk(riff, 36);
 
     // The format block, as programs that play such files read it: MPEG,
-    // 2 channels, 44100 Hz, 16000 bytes/s, Layer III, 128000 bit/s, joint
-    // stereo, MPEG-1.
+    // 2 channels, 44100 Hz, about 16000 bytes/s (the data chunk over the
+    // frames' time), Layer III, 128000 bit/s, joint stereo, MPEG-1.
     const auto format = RiffChunk(ReadBytes(riff), "fmt ");
     ASSERT_TRUE(format);
     const std::vector<uint8_t>& f = format->second;
@@ -1498,7 +1532,7 @@ TEST(Cli, RiffOutputKeepsTheMarkers)
     EXPECT_EQ(le(0, 2), 80u);
     EXPECT_EQ(le(2, 2), 2u);
     EXPECT_EQ(le(4, 4), 44100u);
-    EXPECT_EQ(le(8, 4), 16000u);
+    EXPECT_NEAR(static_cast<double>(le(8, 4)), 16000.0, 40.0);
     EXPECT_EQ(le(18, 2), 4u);
     EXPECT_EQ(le(20, 4), 128000u);
     EXPECT_EQ(le(24, 2), 2u);
@@ -1507,7 +1541,7 @@ TEST(Cli, RiffOutputKeepsTheMarkers)
     // Read back and edited again: the markers in the cut go, the others move.
     const std::string again = dir.File("again.wav");
     ExpectSilentSuccess({"edit", riff, "--erase", "0-4", "--riff"}, again);
-    const std::vector<Marker> moved = {{0, 0, 0, "Intro"}, {10, 2, 1, "Marker 1"}, {20, 1, 2, "Cue out 2"}};
+    const std::vector<Marker> moved = {{0, 0, 0, "Intro"}, {10, 2, 0, "Marker 0"}, {20, 1, 0, "Cue out 0"}};
     EXPECT_EQ(MarkersOf(ReadBytes(again)), moved);
     EXPECT_EQ(InfoValue(Info(again), "markers"), "3");
     ExpectFramesFillTheDataChunk(again, 31);

@@ -17,7 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -399,6 +402,66 @@ std::string FirstNamed(const std::string& folder, const std::string& prefix)
     return "";
 }
 
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// What a shell command prints on stdout.
+std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The "marker" lines `markers` prints for the file.
+std::string MarkerLines(const std::string& path)
+{
+    CTempDir scratch;
+    const ChildRun r = RunCli({"markers", path}, scratch / "markers");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string lines;
+    for (size_t at = 0; at < r.out.size();) {
+        const size_t end = std::min(r.out.find('\n', at), r.out.size());
+        if (r.out.compare(at, 7, "marker\t") == 0)
+            lines += r.out.substr(at, end - at) + "\n";
+        at = end + 1;
+    }
+    return lines;
+}
+
+// A cue sheet made for another rip of the recording: two tracks, the second
+// 40/75 s in.
+const std::string kOtherRipSheet = "FILE \"Other Rip.flac\" WAVE\n"
+                                   "  TRACK 01 AUDIO\n    TITLE \"Eins\"\n    INDEX 01 00:00:00\n"
+                                   "  TRACK 02 AUDIO\n    TITLE \"Zwei\"\n    INDEX 01 00:00:40\n";
+
+// A cue sheet whose second INDEX is `time`, a time that is none: refused
+// with its line before the audio is saved.
+HostileCase BadCueTime(const char* time)
+{
+    return {time,
+            [time](const CTempDir& dir, std::string&) {
+                WriteFile(dir / "t.cue", Bytes(std::string("FILE \"x.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                                                           "    INDEX 00 00:00:00\n    INDEX 01 ") +
+                                               time + "\n"));
+                return std::vector<std::string>{"edit", kClean, "--any-file", "--markers-from", dir / "t.cue",
+                                                "--riff", "-o", dir / "out.wav"};
+            },
+            1,
+            std::string("t.cue: line 4: \"") + time + "\" is not a time mm:ss:ff",
+            "",
+            {},
+            [](const CTempDir& dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.wav")); }};
+}
+
 std::vector<HostileCase> Cases()
 {
     using Dir = const CTempDir&;
@@ -637,7 +700,8 @@ std::vector<HostileCase> Cases()
          [](Dir dir, const ChildRun&) {
              ExpectUntouched(dir / "victim.txt", {'v'});
              const std::vector<uint8_t> labels = ReadBytes(dir / "m.txt");
-             EXPECT_NE(std::string(labels.begin(), labels.end()).find("\tOne\n"), std::string::npos);
+             // A lone cue-in keeps its kind in a label file.
+             EXPECT_NE(std::string(labels.begin(), labels.end()).find("\tcue-in:One\n"), std::string::npos);
              EXPECT_TRUE(fs::exists(dir / "out.wav"));
          }},
         {"--markers-to a FIFO, --force or not",
@@ -718,6 +782,134 @@ std::vector<HostileCase> Cases()
                                              dir / "out.wav"};
          },
          1, "labels.txt: too large for a marker file"},
+        // Markers past the limit and marker files other programs wrote.
+        {"10,000 labels, the last named INTRUDER: 1000 are added and the rest counted in one line",
+         [](Dir dir, std::string&) {
+             std::string text;
+             for (int i = 0; i < 9999; ++i)
+                 text += "0.1\t0.1\tL" + std::to_string(i) + "\n";
+             text += "0.2\t0.2\tINTRUDER\n";
+             WriteFile(dir / "labels.txt", Bytes(text));
+             return std::vector<std::string>{"edit", kClean, "--markers-from", dir / "labels.txt", "--riff", "-o",
+                                             dir / "out.wav"};
+         },
+         0, "left out 9000 markers: a file holds at most 1000 markers", "INTRUDER",
+         {},
+         [](Dir dir, const ChildRun& run) {
+             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+             const std::string listed = MarkerLines(dir / "out.wav");
+             EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1000);
+             EXPECT_EQ(listed.find("INTRUDER"), std::string::npos);
+             EXPECT_TRUE(listed.ends_with("\tL999\n")) << listed.substr(listed.size() - 60);
+         }},
+        {"a label file round trip: lone cue points, a name with a line end, a byte order mark",
+         [](Dir dir, std::string&) {
+             return std::vector<std::string>{"edit", kClean, "--marker", "3:cue-in:One", "--marker", "10:cue-out:Close",
+                                             "--marker", "20:marker:two\nlines", "--riff", "-o", dir / "out.wav",
+                                             "--markers-to", dir / "m.txt"};
+         },
+         0, "", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             const std::vector<uint8_t> labels = ReadBytes(dir / "m.txt");
+             const std::string text(labels.begin(), labels.end());
+             EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+             std::vector<uint8_t> marked = Bytes("\xEF\xBB\xBF");
+             marked.insert(marked.end(), labels.begin(), labels.end());
+             WriteFile(dir / "bom.txt", marked);
+             const ChildRun again = RunCli({"edit", kClean, "--markers-from", dir / "bom.txt", "--riff", "-o",
+                                            dir / "again.wav"},
+                                           dir / "again");
+             EXPECT_EQ(again.exitCode, 0) << again.err;
+             EXPECT_EQ(again.err, "");
+             const std::string listed = MarkerLines(dir / "again.wav");
+             EXPECT_EQ(listed, MarkerLines(dir / "out.wav"));
+             EXPECT_NE(listed.find("\tcue-in\t3\t0.052245\tOne\n"), std::string::npos) << listed;
+             EXPECT_NE(listed.find("\tcue-out\t10\t0.235102\tClose\n"), std::string::npos) << listed;
+             EXPECT_NE(listed.find("\tmarker\t20\t0.496327\ttwo lines\n"), std::string::npos) << listed;
+         }},
+        BadCueTime("99:99:99"),
+        BadCueTime("00:05:75"),
+        BadCueTime("00:61:00"),
+        {"a cue sheet of 100,000 tracks: one message with the line, nothing of libcue's",
+         [](Dir dir, std::string&) {
+             std::string sheet = "FILE \"x.wav\" WAVE\n";
+             for (int t = 1; t <= 100000; ++t)
+                 sheet += "  TRACK " + std::to_string(t) + " AUDIO\n    INDEX 01 00:00:00\n";
+             WriteFile(dir / "big.cue", Bytes(sheet));
+             return std::vector<std::string>{"edit", kClean, "--markers-from", dir / "big.cue", "--riff", "-o",
+                                             dir / "out.wav"};
+         },
+         1, "big.cue: line 200: a cue sheet holds at most 99 tracks\n", "too many tracks",
+         {},
+         [](Dir dir, const ChildRun& run) {
+             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+             EXPECT_FALSE(fs::exists(dir / "out.wav"));
+         }},
+        {"a cue sheet line libcue cannot read: its line, none of the raw bytes",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "bad.cue", Bytes("FILE \"x.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                              "  FOO\xFF\x01 BAR\n"));
+             return std::vector<std::string>{"edit", kClean, "--markers-from", dir / "bad.cue", "--riff", "-o",
+                                             dir / "out.wav"};
+         },
+         1, "bad.cue: line 4: not a cue sheet line\n", "\xFF",
+         {},
+         [](Dir, const ChildRun& run) {
+             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+             EXPECT_EQ(run.err.find("syntax error"), std::string::npos) << run.err;
+             EXPECT_EQ(run.err.find("bad character"), std::string::npos) << run.err;
+         }},
+        {"a cue sheet for another FILE gives its times with --any-file",
+         [](Dir dir, std::string&) {
+             WriteFile(dir / "rip.cue", Bytes(kOtherRipSheet));
+             return std::vector<std::string>{"edit", kClean, "--any-file", "--markers-from", dir / "rip.cue",
+                                             "--riff", "-o", dir / "out.wav"};
+         },
+         0, "", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             const std::string listed = MarkerLines(dir / "out.wav");
+             EXPECT_NE(listed.find("\tcue-in\t21\t0.522449\tZwei\n"), std::string::npos) << listed;
+             // Without it the tracks are left out and the way to take them is named.
+             const ChildRun plain = RunCli({"edit", kClean, "--markers-from", dir / "rip.cue", "--riff", "-o",
+                                            dir / "plain.wav"},
+                                           dir / "plain");
+             EXPECT_EQ(plain.exitCode, 0);
+             EXPECT_NE(plain.err.find("left out track 2: its FILE \"Other Rip.flac\" is not this file"),
+                       std::string::npos)
+                 << plain.err;
+             EXPECT_NE(plain.err.find("--any-file"), std::string::npos) << plain.err;
+             EXPECT_EQ(MarkerLines(dir / "plain.wav"), "");
+         }},
+        {"silences with --min-silence 0.1s on 13,505 frames of 72 ms: every frame decoded once at most",
+         [](Dir dir, std::string&) {
+             const std::vector<uint8_t> one = ReadBytes(FixturePath("mpeg25-l3-8000-mono-8k.mp3"));
+             std::vector<uint8_t> bytes;
+             while (bytes.size() < 950u << 10)
+                 bytes.insert(bytes.end(), one.begin(), one.end());
+             WriteFile(dir / "short-frames.mp3", bytes);
+             return std::vector<std::string>{"silences", dir / "short-frames.mp3", "--min-silence", "0.1s"};
+         },
+         0, "", "",
+         {},
+         [](Dir, const ChildRun& run) { EXPECT_NE(run.out.find("\n365\t"), std::string::npos) << run.out; }},
+        {"RIFF output of a VBR stream: its average byte rate gives players its duration",
+         [](Dir dir, std::string& skip) {
+             if (std::system("ffprobe -version >/dev/null 2>&1") != 0)
+                 skip = "ffprobe is not installed";
+             return std::vector<std::string>{"edit", FixturePath("mpeg1-l3-44100-joint-vbr.mp3"), "--riff", "-o",
+                                             dir / "vbr.wav"};
+         },
+         0, "", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             const double ms = std::atof(Info(dir / "vbr.wav", "duration_ms").c_str());
+             const std::string probed =
+                 Output("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + (dir / "vbr.wav") + "'");
+             ASSERT_GT(ms, 500);
+             EXPECT_NEAR(std::atof(probed.c_str()) * 1000, ms, 30) << probed;
+         }},
         // split: no file is replaced, nothing empty is a track, nothing is written when planning can see a failure.
         {"a track made by another program while the split runs is kept",
          [](Dir dir, std::string&) {

@@ -31,16 +31,42 @@ struct Doc : testing::Test {
 
 TEST_F(Doc, MarkerNamesAndNumbers)
 {
+    // A new marker gets the lowest number no marker of its kind has.
     doc.AddMarker(4, MARKER_PLAIN);
     doc.AddMarker(40, MARKER_CUE_IN);
+    doc.AddMarker(50, MARKER_PLAIN);
+    doc.AddMarker(60, MARKER_PLAIN);
     EXPECT_EQ(doc.GetMarkerName(0), "Marker 0");
-    EXPECT_EQ(doc.GetMarkerName(1), "Cue in 1");
-    doc.RemoveMarkerNear(5);  // removes marker 0
+    EXPECT_EQ(doc.GetMarkerName(1), "Cue in 0");
+    EXPECT_EQ(doc.GetMarkerName(3), "Marker 2");
+    doc.RemoveMarkerNear(51);  // marker 1
     doc.AddMarker(80, MARKER_CUE_OUT);
-    EXPECT_EQ(doc.GetMarkerName(1), "Cue out 1") << "numbers may repeat";
+    doc.AddMarker(90, MARKER_PLAIN);
+    EXPECT_EQ(doc.GetMarkerName(3), "Cue out 0");
+    EXPECT_EQ(doc.GetMarkerName(4), "Marker 1") << "the number marker 1 left";
+    doc.AddMarker(95, MARKER_PLAIN);
+    EXPECT_EQ(doc.GetMarkerName(5), "Marker 3") << "numbers never repeat";
     doc.AddMarker(1, 7);
-    EXPECT_EQ(doc.GetMarkerName(2), "Marker 2") << "unknown types use the marker pattern";
+    EXPECT_EQ(doc.GetMarkerName(6), "Marker 0") << "unknown types use the marker pattern and number on their own";
     EXPECT_TRUE(doc.IsModified());
+
+    // A moved marker keeps its kind, number and name and its place in the list.
+    doc.RenameMarker(1, "Verse");
+    MarkerRecord taken{};
+    ASSERT_EQ(doc.TakeMarkerNear(41, taken), 1);
+    EXPECT_EQ(doc.GetMarkerCount(), 6);
+    doc.AddMarker(20, MARKER_CUE_IN);
+    EXPECT_EQ(doc.GetMarkerName(6), "Cue in 0") << "while it is taken up, its number is free";
+    ASSERT_TRUE(doc.PutMarker(1, taken, 70));
+    EXPECT_EQ(doc.GetMarkerName(1), "Verse");
+    EXPECT_EQ(doc.GetMarkerPosition(1), 70u);
+    EXPECT_EQ(doc.GetMarkerType(1), MARKER_CUE_IN);
+    EXPECT_EQ(doc.GetMarkers()[1].number, 1) << "a number taken meanwhile is not given twice";
+    EXPECT_EQ(doc.TakeMarkerNear(300, taken), -1);
+    doc.RemoveMarkerNear(70);
+    doc.RemoveMarkerNear(20);
+    doc.RemoveMarkerNear(1);
+    doc.RemoveMarkerNear(95);
 
     doc.RenameMarker(0, std::string(150, 'x'));
     EXPECT_EQ(doc.GetMarkerName(0), std::string(99, 'x'));

@@ -149,7 +149,11 @@ public:
     void AddMarker(uint32_t position, int16_t type)
     {
         const char* pattern = type == MARKER_CUE_IN ? "Cue in %i" : type == MARKER_CUE_OUT ? "Cue out %i" : "Marker %i";
-        const auto number = static_cast<int16_t>(static_cast<uint16_t>(markers.size()));
+        // The lowest number no marker of the type has.
+        int16_t number = 0;
+        while (std::any_of(markers.begin(), markers.end(),
+                           [&](const auto& m) { return m.type == type && m.number == number; }))
+            ++number;
         char name[100];
         std::snprintf(name, sizeof name, pattern, static_cast<int>(number));
         Push(MStep::Markers, 0, 0);

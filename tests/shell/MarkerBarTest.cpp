@@ -84,9 +84,8 @@ TEST(MarkerStrip, LeftButtonSetsReplacesAndMovesRightButtonPicks)
     EXPECT_EQ(rig.doc.GetMarkerPosition(0), 37u);
     EXPECT_EQ(rig.doc.GetMarkerType(0), MARKER_PLAIN);
     EXPECT_EQ(rig.doc.GetMarkerName(0), "Marker 0");
-    // The same click on it replaces it. A new marker's number is the count
-    // of markers before it, so the only marker gets number 0 again, and
-    // with another one in the list it gets a new number and name.
+    // The same click on it takes it up and puts it down where it was: it
+    // stays the same marker, and another one gets the next free number.
     rig.Click(Qt::LeftButton, 37);
     ASSERT_EQ(rig.doc.GetMarkerCount(), 1);
     EXPECT_EQ(rig.doc.GetMarkerPosition(0), 37u);
@@ -94,25 +93,33 @@ TEST(MarkerStrip, LeftButtonSetsReplacesAndMovesRightButtonPicks)
     rig.Click(Qt::LeftButton, 150);
     rig.Click(Qt::LeftButton, 37);
     ASSERT_EQ(rig.doc.GetMarkerCount(), 2);
-    EXPECT_EQ(rig.doc.GetMarkerPosition(1), 37u);
+    EXPECT_EQ(rig.doc.GetMarkerPosition(0), 37u);
+    EXPECT_EQ(rig.doc.GetMarkerName(0), "Marker 0");
     EXPECT_EQ(rig.doc.GetMarkers()[1].number, 1);
     EXPECT_EQ(rig.doc.GetMarkerName(1), "Marker 1");
     // Dragged off the strip, up or down, a marker is gone.
     rig.Drag(150, 150, -20);
     ASSERT_EQ(rig.doc.GetMarkerCount(), 1);
     EXPECT_EQ(rig.doc.GetMarkerPosition(0), 37u);
-    // Pressed on it and released 40 pixels further right: moved 40 frames.
+    // Pressed on it and released 40 pixels further right: moved 40 frames,
+    // still the same marker whatever kind the mouse sets now.
     rig.kind = MARKER_CUE_OUT;
     rig.Drag(37, 77);
     ASSERT_EQ(rig.doc.GetMarkerCount(), 1);
     EXPECT_EQ(rig.doc.GetMarkerPosition(0), 77u);
+    EXPECT_EQ(rig.doc.GetMarkerType(0), MARKER_PLAIN);
+    EXPECT_EQ(rig.doc.GetMarkerName(0), "Marker 0");
+    // Replaced by a cue-out of the current kind.
+    rig.Drag(77, 77, -20);
+    rig.Click(Qt::LeftButton, 77);
+    ASSERT_EQ(rig.doc.GetMarkerCount(), 1);
     EXPECT_EQ(rig.doc.GetMarkerType(0), MARKER_CUE_OUT);
     EXPECT_EQ(rig.doc.GetMarkerName(0), "Cue out 0");
     // Near is less than 5 pixels: a press 5 frames away removes nothing.
     rig.kind = MARKER_CUE_IN;
     rig.Click(Qt::LeftButton, 82);
     ASSERT_EQ(rig.doc.GetMarkerCount(), 2);
-    EXPECT_EQ(rig.doc.GetMarkerName(1), "Cue in 1");
+    EXPECT_EQ(rig.doc.GetMarkerName(1), "Cue in 0");
     // Right of the last frame the strip means the last frame.
     rig.kind = MARKER_PLAIN;
     rig.Click(Qt::LeftButton, 500);
@@ -125,12 +132,12 @@ TEST(MarkerStrip, LeftButtonSetsReplacesAndMovesRightButtonPicks)
     rig.kind = MARKER_CUE_IN;
     rig.Click(Qt::LeftButton, 82);
     ASSERT_EQ(rig.doc.GetMarkerCount(), 2);
-    EXPECT_EQ(rig.doc.GetMarkerName(1), "Cue in 1");
+    EXPECT_EQ(rig.doc.GetMarkerName(1), "Cue in 0");
 
     // Its name is the tool tip of its picture.
     QHelpEvent help(QEvent::ToolTip, QPoint(80, 10), rig.strip->mapToGlobal(QPoint(80, 10)));
     QApplication::sendEvent(rig.strip.get(), &help);
-    EXPECT_EQ(QToolTip::text(), "Cue in 1");
+    EXPECT_EQ(QToolTip::text(), "Cue in 0");
 
     // The right button changes no marker; it picks the one near, which the
     // strip shows on the selection's grey.
@@ -155,9 +162,49 @@ TEST(MarkerStrip, LeftButtonSetsReplacesAndMovesRightButtonPicks)
     rig.Click(Qt::LeftButton, 200);
     EXPECT_EQ(rig.strip->PickedIndex(), 1);
     rig.Drag(77, 250);
-    EXPECT_EQ(rig.strip->PickedIndex(), 0) << "cue in 1 is now the first marker";
+    EXPECT_EQ(rig.strip->PickedIndex(), 1) << "the cue-out moved, keeping its place in the list";
     rig.Click(Qt::RightButton, 150);
     EXPECT_EQ(rig.strip->PickedIndex(), -1) << "nothing near";
+}
+
+// A renamed marker moved with the mouse keeps its name, kind and number; a
+// new one takes the lowest number free for its kind, so no two markers of
+// a kind share a name.
+TEST(MarkerStrip, AMovedMarkerKeepsItsNameAndNumbersDoNotRepeat)
+{
+    StripRig rig(300);
+    for (int x : {20, 40, 60})
+        rig.Click(Qt::LeftButton, x);
+    ASSERT_EQ(rig.doc.GetMarkerCount(), 3);
+    rig.doc.RenameMarker(1, "Verse");
+    rig.Drag(40, 100);
+    ASSERT_EQ(rig.doc.GetMarkerCount(), 3);
+    EXPECT_EQ(rig.doc.GetMarkerName(1), "Verse");
+    EXPECT_EQ(rig.doc.GetMarkerPosition(1), 100u);
+    EXPECT_EQ(rig.doc.GetMarkerType(1), MARKER_PLAIN);
+    EXPECT_EQ(rig.doc.GetMarkers()[1].number, 1);
+    rig.kind = MARKER_CUE_IN;
+    rig.Drag(100, 130);
+    EXPECT_EQ(rig.doc.GetMarkerName(1), "Verse");
+    EXPECT_EQ(rig.doc.GetMarkerType(1), MARKER_PLAIN) << "a move keeps the kind";
+
+    // Marker 0 dragged off; the next plain marker is number 0 again, the
+    // next after it number 3, and a cue-in starts its own numbers.
+    rig.kind = MARKER_PLAIN;
+    rig.Drag(20, 20, -20);
+    rig.Click(Qt::LeftButton, 200);
+    rig.Click(Qt::LeftButton, 220);
+    rig.kind = MARKER_CUE_IN;
+    rig.Click(Qt::LeftButton, 240);
+    std::vector<std::string> names;
+    for (int i = 0; i < rig.doc.GetMarkerCount(); ++i)
+        names.push_back(rig.doc.GetMarkerName(i));
+    EXPECT_EQ(names, (std::vector<std::string>{"Verse", "Marker 2", "Marker 0", "Marker 3", "Cue in 0"}));
+    for (int i = 0; i < rig.doc.GetMarkerCount(); ++i)
+        for (int k = i + 1; k < rig.doc.GetMarkerCount(); ++k)
+            EXPECT_FALSE(rig.doc.GetMarkerType(i) == rig.doc.GetMarkerType(k) &&
+                         rig.doc.GetMarkers()[i].number == rig.doc.GetMarkers()[k].number)
+                << i << " and " << k;
 }
 
 // The strip's picture and the view's dashed line stand on the column of

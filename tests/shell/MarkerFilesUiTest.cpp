@@ -149,6 +149,38 @@ TEST(MarkerFilesUi, ImportACueSheetAndHearWhatWasLeftOut)
         << rig.messages[0].toStdString();
 }
 
+// A sheet made for another rip of the recording: the window asks, and
+// takes its times only when told to.
+TEST(MarkerFilesUi, ASheetForAnotherFileIsAskedAbout)
+{
+    CTempDir dir;
+    std::filesystem::copy_file(Fixture(kJoint), dir / kJoint);
+    AppRig rig({QString::fromStdString(dir / kJoint)});
+    ASSERT_TRUE(rig.started);
+    std::ofstream(dir / "rip.cue") << "FILE \"Other Rip.flac\" WAVE\n"
+                                   << "  TRACK 01 AUDIO\n    TITLE \"Eins\"\n    INDEX 01 00:00:10\n"
+                                   << "  TRACK 02 AUDIO\n    TITLE \"Zwei\"\n    INDEX 01 00:00:50\n";
+    const CMireltaDoc& doc = rig.View()->GetDocument();
+    const QString question = QStringLiteral("rip.cue is for Other Rip.flac; import its times anyway?");
+
+    rig.answer = MessageAnswer::No;
+    WhenDialogOpens([&](QFileDialog& dialog) { TypeNameAndAccept(dialog, QStringLiteral("rip.cue")); });
+    ChooseFromMenu(rig, "&Marker", ID_MARKER_IMPORT);
+    EXPECT_EQ(doc.GetMarkerCount(), 0);
+    ASSERT_EQ(rig.messages.size(), 2);
+    EXPECT_EQ(rig.messages[0], question);
+    EXPECT_TRUE(rig.messages[1].startsWith("0 markers were added from rip.cue; 2 entries were left out"))
+        << rig.messages[1].toStdString();
+
+    rig.messages.clear();
+    rig.answer = MessageAnswer::Yes;
+    WhenDialogOpens([&](QFileDialog& dialog) { TypeNameAndAccept(dialog, QStringLiteral("rip.cue")); });
+    ChooseFromMenu(rig, "&Marker", ID_MARKER_IMPORT);
+    EXPECT_EQ(rig.messages, QStringList{question});
+    ASSERT_EQ(doc.GetMarkerCount(), 2);
+    EXPECT_EQ(doc.GetMarkerName(1), "Zwei");
+}
+
 // In German the reasons are German too, the place and the values kept.
 TEST(MarkerFilesUi, ReasonsForLeftOutEntriesInTheUsersLanguage)
 {

@@ -250,19 +250,19 @@ TEST(MarkerWindow, TheDisplayFollowsEveryChangeOfTheMarkers)
     EXPECT_TRUE(rig.Commands().Execute(ID_MARKER_PLAIN));
     w.Click(15);
     w.Click(30);
-    EXPECT_EQ(w.Entries(), QStringList({"Cue in 0", "Marker 1", "Marker 2"}));
+    EXPECT_EQ(w.Entries(), QStringList({"Cue in 0", "Marker 0", "Marker 1"}));
 
     // Erasing frames 10..20 drops the marker at 15 and moves the one at 30.
     // (The document's edits, as the Erase command hands them the selection.)
     w.doc().EraseRange(10, 20);
     AppRig::Settle();
-    EXPECT_EQ(w.Entries(), QStringList({"Cue in 0", "Marker 2"}));
+    EXPECT_EQ(w.Entries(), QStringList({"Cue in 0", "Marker 1"}));
     EXPECT_TRUE(w.ShowsMarker(19, MARKER_PLAIN));
     EXPECT_FALSE(w.ShowsMarker(30, MARKER_PLAIN));
     // Undo puts the list back as it was.
     EXPECT_TRUE(rig.Commands().Execute(ID_EDIT_UNDO));
     AppRig::Settle();
-    EXPECT_EQ(w.Entries(), QStringList({"Cue in 0", "Marker 1", "Marker 2"}));
+    EXPECT_EQ(w.Entries(), QStringList({"Cue in 0", "Marker 0", "Marker 1"}));
     EXPECT_TRUE(w.ShowsMarker(15, MARKER_PLAIN));
     EXPECT_TRUE(w.ShowsMarker(30, MARKER_PLAIN));
     // Paste in front moves them all.
@@ -287,7 +287,7 @@ TEST(MarkerWindow, TheDisplayFollowsEveryChangeOfTheMarkers)
         if (&child->GetDocument() == first)
             rig.Frame().MdiClient()->setActiveSubWindow(child);
     AppRig::Settle();
-    EXPECT_EQ(w.Entries(), QStringList({"Cue in 0", "Marker 1", "Marker 2"}));
+    EXPECT_EQ(w.Entries(), QStringList({"Cue in 0", "Marker 0", "Marker 1"}));
 
     // View > Markerbar hides the strips, the marker tool bar and the list.
     QToolBar* tools = rig.Frame().Band(IDR_MARKERBAR);
@@ -344,16 +344,21 @@ TEST(MarkerWindow, MarkersMadeInTheWindowTravelInARiffFile)
         ASSERT_TRUE(rig.started);
         MarkerWindowRig w{rig};
         EXPECT_EQ(w.Entries(), QStringList({"Intro", "Outro", "Middle"}));
-        // Move the cue in from 5 to 12, in cue-in mode.
-        EXPECT_TRUE(rig.Commands().Execute(ID_MARKER_CUE_IN));
+        // Move the cue in from 5 to 12, in marker mode: it keeps its name,
+        // kind and place in the list.
+        EXPECT_TRUE(rig.Commands().Execute(ID_MARKER_PLAIN));
         w.Drag(5, 12);
         ASSERT_EQ(w.doc().GetMarkerCount(), 3);
-        EXPECT_EQ(w.Entries(), QStringList({"Outro", "Middle", "Cue in 2"}));
+        EXPECT_EQ(w.Entries(), QStringList({"Intro", "Outro", "Middle"}));
         // Rename the marker.
-        w.Choose(1);
+        w.Choose(2);
         QTest::keyClick(w.list()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
         Type(w.list()->lineEdit(), QString::fromUtf8("Brücke"));
-        EXPECT_EQ(w.Entries(), QStringList({"Outro", QString::fromUtf8("Brücke"), "Cue in 2"}));
+        EXPECT_EQ(w.Entries(), QStringList({"Intro", "Outro", QString::fromUtf8("Brücke")}));
+        // Renamed, then moved with the mouse: it keeps its name.
+        w.Drag(20, 25);
+        EXPECT_EQ(w.Entries(), QStringList({"Intro", "Outro", QString::fromUtf8("Brücke")}));
+        EXPECT_EQ(w.doc().GetMarkerPosition(2), 25u);
 
         // Plain MPEG loses markers: the document asks first.
         rig.answer = MessageAnswer::Cancel;
@@ -377,14 +382,14 @@ TEST(MarkerWindow, MarkersMadeInTheWindowTravelInARiffFile)
         uint32_t position;
         int16_t type;
         const char* name;
-    } expected[] = {{30, MARKER_CUE_OUT, "Outro"}, {20, MARKER_PLAIN, "Brücke"}, {12, MARKER_CUE_IN, "Cue in 2"}};
+    } expected[] = {{12, MARKER_CUE_IN, "Intro"}, {30, MARKER_CUE_OUT, "Outro"}, {25, MARKER_PLAIN, "Brücke"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(w.doc().GetMarkerPosition(i), expected[i].position) << i;
         EXPECT_EQ(w.doc().GetMarkerType(i), expected[i].type) << i;
         EXPECT_EQ(w.doc().GetMarkerName(i), expected[i].name) << i;
         EXPECT_TRUE(w.ShowsMarker(expected[i].position, expected[i].type)) << i;
     }
-    EXPECT_EQ(w.Entries(), QStringList({"Outro", QString::fromUtf8("Brücke"), "Cue in 2"}));
+    EXPECT_EQ(w.Entries(), QStringList({"Intro", "Outro", QString::fromUtf8("Brücke")}));
 }
 
 } // namespace

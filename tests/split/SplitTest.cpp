@@ -179,6 +179,30 @@ TEST_F(SplitTest, SilencesAreFoundAtTheirFramesAndEqualAFullDecode)
     }
 }
 
+// A short minimum silence makes blocks of a frame or two: probing them one
+// by one would cost more than decoding every frame once, which is then
+// what happens. The work stays bounded by the frames.
+TEST_F(SplitTest, ShortMinimumSilencesDecodeEachFrameOnce)
+{
+    auto doc = m_session.Open(s_gaps);
+    ASSERT_TRUE(doc);
+    CSilenceFinder finder(*doc);
+    const uint32_t frames = doc->GetFrameCount();
+    for (const uint64_t minMs : {20u, 100u, 200u}) {
+        SCOPED_TRACE(minMs);
+        const SilenceResult fast = finder.Find({-50.0f, minMs});
+        ASSERT_TRUE(fast.ok) << fast.error;
+        EXPECT_LE(fast.decodedFrames, frames);
+        const SilenceResult full = finder.Find({-50.0f, minMs}, true);
+        ASSERT_EQ(fast.silences.size(), full.silences.size());
+        for (size_t k = 0; k < fast.silences.size(); ++k) {
+            EXPECT_EQ(fast.silences[k].first, full.silences[k].first);
+            EXPECT_EQ(fast.silences[k].last, full.silences[k].last);
+        }
+        EXPECT_GE(fast.silences.size(), 2u);
+    }
+}
+
 TEST_F(SplitTest, MarkersAtSilencesAreOneUndoStep)
 {
     auto doc = m_session.Open(s_gaps);
