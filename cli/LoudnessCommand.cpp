@@ -26,6 +26,12 @@ namespace {
 
 constexpr unsigned kMaxJobs = 64;
 
+// The loudness range is printed by `loudness` and on gain's album line; a
+// single file's gain needs only the integrated loudness and the true peak.
+// Nothing prints the curve.
+constexpr LoudnessParts kPrintedParts{true, false};
+constexpr LoudnessParts kGainParts{false, false};
+
 // One file's document and measurement, from loading to saving.
 struct FileWork {
     std::string path;
@@ -98,7 +104,7 @@ std::string Figure(const char* format, double value)
 
 // Loads and measures a file; false, with the reason printed, when either
 // fails.
-bool LoadAndMeasure(const char* command, FileWork& f, bool measure, unsigned threads)
+bool LoadAndMeasure(const char* command, FileWork& f, bool measure, unsigned threads, LoudnessParts parts)
 {
     std::string error;
     const LoadResult loaded = LoadDocument(f.doc, f.services, f.path, error);
@@ -111,6 +117,7 @@ bool LoadAndMeasure(const char* command, FileWork& f, bool measure, unsigned thr
     f.loaded = true;
     if (!measure)
         return true;
+    f.meter.SetParts(parts);
     if (!f.meter.Measure(f.doc, 0, f.doc.GetFrameCount() - 1, threads)) {
         PrintError(command, f.path + ": cannot measure: " + f.meter.Error());
         f.failed = true;
@@ -229,7 +236,8 @@ int RunLoudness(const CliArguments& arguments)
     }
     FileList files = MakeFiles(arguments.operands);
     const unsigned threads = ThreadsPerFile(jobs, files.size());
-    ForEachFile(files.size(), jobs, command, [&](size_t k) { LoadAndMeasure(command, *files[k], true, threads); });
+    ForEachFile(files.size(), jobs, command,
+                [&](size_t k) { LoadAndMeasure(command, *files[k], true, threads, kPrintedParts); });
     PrintLoudness(files, album, json);
     const bool failed = std::any_of(files.begin(), files.end(), [](const auto& f) { return f->failed; });
     return FinishOutput(failed ? kExitFailure : kExitOk);
@@ -447,7 +455,7 @@ int RunGain(const CliArguments& arguments)
     if (g.album) {
         // The album's gain comes from all its files: measure them all first.
         ForEachFile(files.size(), g.jobs, command,
-                    [&](size_t k) { LoadAndMeasure(command, *files[k], true, threads); });
+                    [&](size_t k) { LoadAndMeasure(command, *files[k], true, threads, kPrintedParts); });
         std::vector<const CLoudnessMeter*> meters;
         for (const auto& f : files)
             if (f->measured)
@@ -459,7 +467,7 @@ int RunGain(const CliArguments& arguments)
         });
     } else {
         ForEachFile(files.size(), g.jobs, command, [&](size_t k) {
-            if (LoadAndMeasure(command, *files[k], measure, threads))
+            if (LoadAndMeasure(command, *files[k], measure, threads, kGainParts))
                 GainFile(command, g, *files[k], nullptr);
         });
     }

@@ -23,8 +23,14 @@
 namespace {
 
 // Peaks are measured beside libebur128 (CTruePeak), which oversamples only
-// where a peak can be.
-constexpr int kMode = EBUR128_MODE_I | EBUR128_MODE_LRA;
+// where a peak can be. The short-term mode is always on: it keeps 3 s of
+// filtered samples, so the gating blocks are summed alike with or without
+// the range and the integrated loudness comes out the same to the last bit.
+int Mode(LoudnessParts parts)
+{
+    return EBUR128_MODE_I | EBUR128_MODE_S | (parts.range ? EBUR128_MODE_LRA : 0);
+}
+
 constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 
 double LinearToDb(double v)
@@ -82,7 +88,8 @@ NormalisePlan PlanNormalise(const LoudnessFigures& figures, double targetLufs, d
 }
 
 struct CLoudnessMeter::Stretch {
-    explicit Stretch(std::atomic<float>* bestPeak) : peak(bestPeak) {}
+    Stretch(LoudnessParts p, std::atomic<float>* bestPeak) : parts(p), peak(bestPeak) {}
+    LoudnessParts parts;
     uint32_t first = 0;
     uint32_t last = 0;
     ebur128_state* state = nullptr;
@@ -107,7 +114,7 @@ struct CLoudnessMeter::Stretch {
 bool CLoudnessMeter::Stretch::Add(const float* pcm, uint32_t frames, DecoderOutputInfo info)
 {
     if (!state) {
-        state = ebur128_init(info.channels, info.sampleRate, kMode);
+        state = ebur128_init(info.channels, info.sampleRate, Mode(parts));
         if (!state)
             return false;
         peak.Reset(info.channels);
@@ -122,6 +129,8 @@ bool CLoudnessMeter::Stretch::Add(const float* pcm, uint32_t frames, DecoderOutp
     peak.Add(pcm, frames);
     if (ebur128_add_frames_float(state, pcm, frames) != EBUR128_SUCCESS)
         return false;
+    if (!parts.curve)
+        return true;
     sinceCurve += frames;
     const uint64_t step = uint64_t{info.sampleRate} * kCurveStepMs / 1000;
     while (sinceCurve >= step) {
@@ -206,7 +215,7 @@ bool CLoudnessMeter::Measure(const CMireltaDoc& doc, uint32_t first, uint32_t la
     }
     last = std::min(last, doc.GetFrameCount() - 1);
     for (uint64_t f = first; f <= last; f += kStretchFrames) {
-        auto s = std::make_unique<Stretch>(&m_bestPeak);
+        auto s = std::make_unique<Stretch>(m_parts, &m_bestPeak);
         s->first = static_cast<uint32_t>(f);
         s->last = static_cast<uint32_t>(std::min<uint64_t>(last, f + kStretchFrames - 1));
         m_stretches.push_back(std::move(s));

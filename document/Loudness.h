@@ -48,6 +48,13 @@ struct NormalisePlan {
 // true peak stays at or below `ceilingDbtp`.
 NormalisePlan PlanNormalise(const LoudnessFigures& figures, double targetLufs, double ceilingDbtp);
 
+// What a measurement finds besides the integrated loudness and the peaks;
+// each part costs a sum over seconds of samples, every second.
+struct LoudnessParts {
+    bool range = true;  // the loudness range
+    bool curve = true;  // the short-term loudness over time
+};
+
 class CLoudnessMeter {
 public:
     // Frames per stretch: about 7 minutes at 44.1 kHz (MPEG-1 frames).
@@ -64,6 +71,9 @@ public:
     ~CLoudnessMeter();
     CLoudnessMeter(const CLoudnessMeter&) = delete;
     CLoudnessMeter& operator=(const CLoudnessMeter&) = delete;
+
+    // For the measurements to come; without the range, Figures() gives 0 LU.
+    void SetParts(LoudnessParts parts) { m_parts = parts; }
 
     // Measures frames first..last (inclusive, cut to the document) on up to
     // `threads` threads (0: as many as the machine has). False when
@@ -89,6 +99,7 @@ private:
     struct Stretch;
     void MeasureStretch(const CMireltaDoc& doc, Stretch& stretch);
 
+    LoudnessParts m_parts;
     std::vector<std::unique_ptr<Stretch>> m_stretches;
     std::atomic<bool> m_cancel{false};
     std::atomic<uint64_t> m_done{0};

@@ -124,9 +124,6 @@ LoudnessFigures Measure(const CMireltaDoc& doc, unsigned threads = 0)
 
 // ---- measurement ----
 
-// ffmpeg's meter works at 48 kHz and resamples other rates first; below
-// 22 kHz the K filter's shelf comes near the band edge and the two part by
-// more than the tolerance, so the MPEG-2.5 rates are not compared.
 // libebur128's sample and true peak of `pcm` fed in blocks of `sizes` (in
 // turn), over all channels.
 std::pair<double, double> LibraryPeaks(const std::vector<float>& pcm, unsigned channels,
@@ -210,6 +207,9 @@ TEST(TruePeak, SameValuesAsLibebur128WhileSkippingWhatCannotBeAPeak)
     }
 }
 
+// ffmpeg's meter works at 48 kHz and resamples other rates first; below
+// 22 kHz the K filter's shelf comes near the band edge and the two part by
+// more than the tolerance, so the MPEG-2.5 rates are not compared.
 TEST(LoudnessMeasure, AgreesWithFfmpegOnFixturesAndSine)
 {
     CTempDir dir;
@@ -272,6 +272,15 @@ TEST(LoudnessMeasure, SameFiguresEveryTimeWhateverTheThreads)
     EXPECT_EQ(many.rangeLu, one.rangeLu);
     EXPECT_EQ(many.truePeak, one.truePeak);
     EXPECT_EQ(many.samplePeak, one.samplePeak);
+    // Without the range and the curve the rest is the same to the last bit.
+    CLoudnessMeter bare;
+    bare.SetParts({false, false});
+    ASSERT_TRUE(bare.Measure(*doc, 0, doc->GetFrameCount() - 1, 2));
+    const LoudnessFigures lean = bare.Figures();
+    EXPECT_EQ(lean.integratedLufs, one.integratedLufs);
+    EXPECT_EQ(lean.truePeak, one.truePeak);
+    EXPECT_EQ(lean.rangeLu, 0.0);
+    EXPECT_TRUE(bare.Curve().empty());
     // Cutting into stretches loses nothing a single pass would see (the
     // joins, where the sine starts again, click a little).
     const LoudnessFigures single = Measure(*once);
