@@ -152,7 +152,6 @@ void PrintInfoJson(const CMireltaDoc& doc, const std::vector<uint16_t>& modes, c
                    const Range<uint16_t>& bitrate)
 {
     const FrameEntry& first = doc.GetEntry(0);
-    const FrameEntry& last = doc.GetEntry(doc.GetFrameCount() - 1);
     const TagSet& tags = doc.GetTags();
     std::string modeList;
     for (uint16_t m : modes)
@@ -164,7 +163,7 @@ void PrintInfoJson(const CMireltaDoc& doc, const std::vector<uint16_t>& modes, c
             tagList += (tagList.empty() ? "" : ", ") + JsonString(name);
     std::string text = "{\"form\": " + JsonString(FormText(doc.GetForm())) +
                        ", \"frames\": " + std::to_string(doc.GetFrameCount()) +
-                       ", \"duration_ms\": " + std::to_string(last.Table()->GetTime(last.sourceFrame)) +
+                       ", \"duration_ms\": " + std::to_string(doc.GetTimeAt(doc.GetFrameCount())) +
                        ", \"version\": " + JsonString(VersionText(first.Table()->GetVersionCode())) +
                        ", \"layer\": " + JsonString(LayerText(static_cast<uint16_t>(doc.GetLayer()))) +
                        ", \"mode\": [" + modeList + "], \"sample_rate\": " + RangeJson(sampleRate) +
@@ -190,7 +189,6 @@ int RunInfo(const CliArguments& arguments)
 
     const uint32_t count = doc.GetFrameCount();
     const FrameEntry& first = doc.GetEntry(0);
-    const FrameEntry& last = doc.GetEntry(count - 1);
     Range<uint32_t> sampleRate{doc.GetFrameSampleRate(0), doc.GetFrameSampleRate(0)};
     Range<uint16_t> bitrate{doc.GetFrameBitrate(0), doc.GetFrameBitrate(0)};
     std::vector<uint16_t> modes;   // in order of first appearance
@@ -219,9 +217,8 @@ int RunInfo(const CliArguments& arguments)
     out.EndLine();
     out << "frames: " << uint64_t{count};
     out.EndLine();
-    // The running time the scan recorded at the last frame's end; a freshly
-    // loaded document is one run of its file, so this is its length.
-    out << "duration_ms: " << uint64_t{last.Table()->GetTime(last.sourceFrame)};
+    // Counted from the first frame of sound, as every time is.
+    out << "duration_ms: " << uint64_t{doc.GetTimeAt(count)};
     out.EndLine();
     out << "version: " << VersionText(first.Table()->GetVersionCode());
     out.EndLine();

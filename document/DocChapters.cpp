@@ -12,15 +12,6 @@
 
 namespace {
 
-// Samples in one frame, by layer code (1 Layer III, 2 Layer II, 3 Layer I)
-// and version code (1 MPEG-1, otherwise MPEG-2 or 2.5).
-uint32_t SamplesPerFrame(uint16_t layerCode, uint16_t versionCode)
-{
-    if (layerCode == 3)
-        return 384;
-    return layerCode == 1 && versionCode != 1 ? 576 : 1152;
-}
-
 uint32_t Milliseconds(double seconds)
 {
     return static_cast<uint32_t>(std::min<long long>(std::llround(seconds * 1000.0), UINT32_MAX));
@@ -41,7 +32,13 @@ std::string MarkerNameFrom(const std::string& text)
 
 // A VBR header frame that begins the document is written as the saved
 // stream's header frame, which players do not count: it takes no time.
+// Looked up in the file when the first frame changes.
 bool CMireltaDoc::StartsWithHeaderFrame() const
+{
+    return m_headerFirst && !m_frames.IsEmpty();
+}
+
+bool CMireltaDoc::FindHeaderFirst() const
 {
     if (m_frames.IsEmpty() || m_frames.Get(0).sourceFrame != 0)
         return false;
@@ -63,7 +60,7 @@ std::vector<double> CMireltaDoc::GetFrameStartTimes() const
         const CFrameTable* table = e.Table();
         const uint32_t rate = table->GetSampleRate(e.sourceFrame);
         if (rate > 0 && !(first && header))
-            t += static_cast<double>(SamplesPerFrame(table->GetLayerCode(), table->GetVersionCode())) / rate;
+            t += static_cast<double>(SamplesPerFrame(rate)) / rate;
         first = false;
     });
     times.push_back(t);

@@ -90,11 +90,12 @@ void CMireltaDoc::OnScanEnd()
         Warn(IDS_INDEX_DAMAGED);
     if (MarksCut())
         Warn(IDS_MARKS_CUT);
+    // The chapters' times count from the first frame of sound.
+    RebuildRuns();
     TakeInChapters();
     m_fadeCurve = 0;
     m_loadedPlain = GetForm() != StreamForm::RiffWave;
     SetPathName(m_docPath);
-    RebuildRuns();
     UpdateAllViews();
     // The markers read with the file are shown once the frames are there.
     if (!m_markers.empty())

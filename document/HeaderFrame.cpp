@@ -96,7 +96,7 @@ CHeaderFrameWriter::Placement CHeaderFrameWriter::Frame(uint32_t index, bool isH
             like.bitrate_index = sourceFrame.bitrate_index;
         else if (m_plan.variableBitrate)
             like.bitrate_index = 1;
-        if ((sourceHas || m_plan.variableBitrate || m_plan.tagInFront) && StartHeader(like, source, m_plan.frameCount))
+        if ((sourceHas || m_plan.variableBitrate) && StartHeader(like, source, m_plan.frameCount))
             return Placement::Fresh;
         // Frames given a higher bit rate by the repacker make even a
         // constant stream vary: a header frame is kept ready for that.

@@ -26,11 +26,6 @@ struct HeaderFramePlan {
     // A plain stream may get a header frame in front of the document's
     // frames; a RIFF file indexes its frames and needs none.
     bool allowFresh = false;
-    // An ID3v2 tag goes in front of the frames. A reader takes the first
-    // frame behind other bytes for a stray one unless another frame follows
-    // it directly, so the stream then begins with a header frame, never
-    // with a frame of sound.
-    bool tagInFront = false;
     bool variableBitrate = false;  // the document's frames have more than one bit rate
     FrameOrigin first;             // document frames 0, 1 and the last
     FrameOrigin second;
@@ -38,9 +33,9 @@ struct HeaderFramePlan {
 };
 
 // The header frame of the file `table` was read from, when its first frame
-// is one or one stands before its first frame (behind an ID3v2 tag, where
-// the table leaves it out). `frame` is its frame header, `firstAudio` the table record of the file's
-// first frame of sound.
+// is one or one stands before its first frame (behind bytes that are not a
+// tag, where the table leaves it out). `frame` is its frame header,
+// `firstAudio` the table record of the file's first frame of sound.
 bool FindSourceHeaderFrame(const CFrameTable& table, FrameHeader& frame, XingHeader& header, uint32_t& firstAudio);
 
 class CHeaderFrameWriter {

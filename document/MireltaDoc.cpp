@@ -61,27 +61,42 @@ uint16_t CMireltaDoc::GetFrameBitrate(uint32_t i) const
     return i < m_frames.Count() ? m_frames.Get(i).Table()->GetBitrate(m_frames.Get(i).sourceFrame) : 0;
 }
 
-// Playing time of frames 0..n-1, measured run by run from the start of each
-// run's first frame.
+// Layer III: MPEG-1 rates (32 kHz and up) have two granules of 576
+// samples, MPEG-2 and 2.5 rates one.
+uint32_t CMireltaDoc::SamplesPerFrame(uint32_t sampleRate)
+{
+    return sampleRate >= 32000 ? 1152 : 576;
+}
+
+// Playing time of frames 0..n-1 from the times the tables recorded, run by
+// run from the start of each run's first frame; a leading header frame
+// takes none.
 uint32_t CMireltaDoc::GetTimeAt(uint32_t n) const
 {
     if (m_frames.IsEmpty() || m_runs.empty())
         return 0;
     uint32_t sum = 0;
+    uint32_t skip = StartsWithHeaderFrame() ? 1 : 0;
     for (const FrameRun& run : m_runs) {
         if (n == 0)
             break;
-        const CFrameTable* t = run.table;
-        if (run.count > n) {
-            // Frames first..first+n-1: the end of the last of them, less the
-            // end of the first, plus the first's own duration.
-            sum += t->GetTime(run.firstSource + n - 1) - t->GetTime(run.firstSource) + t->GetDuration(run.firstSource);
-            break;
-        }
-        n -= run.count;
-        sum += t->GetTime(run.lastSource) - t->GetTime(run.firstSource) + t->GetDuration(run.firstSource);
+        const uint32_t take = std::min(n, run.count);
+        sum += RunMs(run, skip, take);
+        n -= take;
+        skip = 0;
     }
     return sum;
+}
+
+// Playing time of frames skip..take-1 of `run`: the end of the last of
+// them, less the end of the first, plus the first's own duration.
+uint32_t CMireltaDoc::RunMs(const FrameRun& run, uint32_t skip, uint32_t take)
+{
+    if (take <= skip)
+        return 0;
+    const CFrameTable* t = run.table;
+    const uint32_t first = run.firstSource + skip;
+    return t->GetTime(run.firstSource + take - 1) - t->GetTime(first) + t->GetDuration(first);
 }
 
 namespace {
@@ -127,6 +142,7 @@ void CMireltaDoc::RebuildRuns()
 {
     m_runs.clear();
     AddRuns(m_runs, m_frames, 0, m_frames.Count());
+    m_headerFirst = FindHeaderFirst();
 }
 
 size_t CMireltaDoc::RunHolding(uint32_t index) const
@@ -144,6 +160,8 @@ void CMireltaDoc::UpdateRuns(uint32_t at, uint32_t removed, uint32_t inserted)
         RebuildRuns();
         return;
     }
+    if (at == 0)
+        m_headerFirst = FindHeaderFirst();
     const uint32_t oldCount = count + removed - inserted;
     const uint32_t behind = at + removed;  // the first frame behind the change, counted as before it
     // Runs first..last change: from the one holding the frame before the

@@ -164,7 +164,10 @@ public:
     // frames' samples and sample rates; a leading VBR header frame takes no
     // time), and the end of the last one (one entry more than frames).
     std::vector<double> GetFrameStartTimes() const;
-    // Frame 0 is the stream's VBR header frame: it holds no audio.
+    // Samples in a Layer III frame at `sampleRate`.
+    static uint32_t SamplesPerFrame(uint32_t sampleRate);
+    // Frame 0 is the stream's VBR header frame: it holds no audio and takes
+    // no time (GetTimeAt and GetFrameStartTimes count from frame 1 then).
     bool StartsWithHeaderFrame() const;
     // The frame whose start is nearest `seconds`, given GetFrameStartTimes.
     static uint32_t FrameNearestTime(const std::vector<double>& times, double seconds);
@@ -288,7 +291,9 @@ private:
     // replaced by `inserted` ones: the runs before stay, the runs behind
     // shift, only the frames inserted are looked at.
     void UpdateRuns(uint32_t at, uint32_t removed, uint32_t inserted);
+    bool FindHeaderFirst() const;
     size_t RunHolding(uint32_t index) const;
+    static uint32_t RunMs(const FrameRun& run, uint32_t skip, uint32_t take);
     // Tells the views when an edit changed the marker list.
     void UpdateViewsIfMarkersMoved(const std::vector<MarkerRecord>& before);
     void ApplyFade(uint32_t first, uint32_t last, bool fadeIn);
@@ -337,6 +342,7 @@ private:
     std::string m_docPath;
     bool m_progressScaled = false;  // positions divided by 65536 for the bar
     bool m_loadedPlain = true;      // a plain stream, not RIFF with a frame index
+    bool m_headerFirst = false;     // frame 0 is a VBR header frame (StartsWithHeaderFrame)
     TagSet m_tags;                  // of the opened file only, never of pasted ones
     std::vector<Chapter> m_loadedChapters;  // until the scan has given the frames' times
     uint32_t m_chaptersLeftOut = 0;         // of the loaded tag

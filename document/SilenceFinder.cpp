@@ -135,7 +135,7 @@ bool CSilenceFinder::DecodeRange(uint32_t first, uint32_t last, SilenceResult& r
         if (DecoderFailed(decoder.get()->Decode(pcm.data(), kDecodeBytes, &produced)))
             produced = 0;
         const uint32_t index = start + f.tag;
-        if (index >= first && index <= last)
+        if (index >= std::max(first, m_firstAudio) && index <= last)
             m_levels[index] = LevelDb(pcm.data(), produced);
         return Step(result);
     });
@@ -165,13 +165,13 @@ void CSilenceFinder::FindQuietest(uint32_t block, SilenceResult& result)
     if (block > 0) {
         // The frames with the lowest global_gain levels are where the
         // quietest sound most likely is; the probes may have passed them.
-        std::vector<uint32_t> order(n);
-        for (uint32_t i = 0; i < n; ++i)
-            order[i] = i;
+        std::vector<uint32_t> order(n - m_firstAudio);
+        for (uint32_t i = m_firstAudio; i < n; ++i)
+            order[i - m_firstAudio] = i;
         std::stable_sort(order.begin(), order.end(),
                          [&](uint32_t a, uint32_t b) { return m_doc.GetEntry(a).Level() < m_doc.GetEntry(b).Level(); });
         std::vector<uint32_t> picked;
-        for (size_t k = 0; k < n && picked.size() < kQuietestCandidates; ++k) {
+        for (size_t k = 0; k < order.size() && picked.size() < kQuietestCandidates; ++k) {
             const uint32_t f = order[k];
             if (std::none_of(picked.begin(), picked.end(),
                              [&](uint32_t q) { return (q > f ? q - f : f - q) <= 2 * block; }))
@@ -192,7 +192,7 @@ void CSilenceFinder::FindQuietest(uint32_t block, SilenceResult& result)
         return;
     // Of the stretches within kQuietestSpanDb of the quietest frame that
     // hold a frame as quiet as it (within kQuietestTieDb), the longest: a
-    // lone header frame is as silent as a pause, but no pause.
+    // lone frame of digital silence is no pause.
     SilenceRun run;
     bool found = false;
     for (const SilenceRun& r : QuietRuns(m_levels, quietest + kQuietestSpanDb)) {
@@ -212,7 +212,8 @@ SilenceResult CSilenceFinder::Find(const SilenceSettings& settings, bool everyFr
     m_work = 0;
     const uint32_t n = m_doc.GetFrameCount();
     m_levels.assign(n, kUnknown);
-    if (n == 0) {
+    m_firstAudio = m_doc.StartsWithHeaderFrame() ? 1 : 0;
+    if (n <= m_firstAudio) {
         result.ok = true;
         return result;
     }
@@ -232,11 +233,11 @@ SilenceResult CSilenceFinder::Find(const SilenceSettings& settings, bool everyFr
     everyFrame = everyFrame || probeCount * kProbeCostFrames >= n;
     bool ok = true;
     if (everyFrame) {
-        m_workTotal = n;
-        ok = DecodeRange(0, n - 1, result);
+        m_workTotal = n - m_firstAudio;
+        ok = DecodeRange(m_firstAudio, n - 1, result);
     } else {
         std::vector<uint32_t> probes;
-        for (uint32_t b = 0; b < n; b += block) {
+        for (uint32_t b = m_firstAudio; b < n; b += block) {
             uint32_t probe = b;
             for (uint32_t i = b + 1; i < n && i < b + block; ++i)
                 if (m_doc.GetEntry(i).Level() < m_doc.GetEntry(probe).Level())
@@ -251,7 +252,7 @@ SilenceResult CSilenceFinder::Find(const SilenceSettings& settings, bool everyFr
         for (size_t k = 0; ok && k < probes.size(); ++k) {
             if (!Quiet(m_levels[probes[k]], settings.thresholdDb))
                 continue;
-            uint32_t from = k > 0 ? probes[k - 1] + 1 : 0;
+            uint32_t from = k > 0 ? probes[k - 1] + 1 : m_firstAudio;
             size_t next = k + 1;
             while (next < probes.size() && Quiet(m_levels[probes[next]], settings.thresholdDb))
                 ++next;

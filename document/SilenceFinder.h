@@ -51,7 +51,8 @@ public:
     // `everyFrame`: decode all frames (what the shortcut must equal).
     SilenceResult Find(const SilenceSettings& settings, bool everyFrame = false, const Progress& progress = {});
 
-    // Each frame's level from the last Find, dBFS; NaN where not decoded.
+    // Each frame's level from the last Find, dBFS; NaN where not decoded
+    // and for a leading header frame, which holds no sound.
     const std::vector<float>& Levels() const { return m_levels; }
 
 private:
@@ -65,4 +66,5 @@ private:
     Progress m_progress;
     uint64_t m_work = 0;       // frames decoded so far, for the progress
     uint64_t m_workTotal = 0;
+    uint32_t m_firstAudio = 0;  // 1 behind a header frame
 };

@@ -383,7 +383,6 @@ bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport
     HeaderFramePlan plan = job.headerFrame;
     plan.frameCount = job.frameCount;
     plan.allowFresh = allowFresh;
-    plan.tagInFront = allowFresh && job.tags && !job.tags->id3v2.empty();
     CFrameSink sink(out, plan);
     bool sinkOk = true;
     CRepacker repacker([&](const RepackedFrame& f) {

@@ -139,15 +139,22 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
     }
     m_table->SetPath(path);
     // An ID3v2 tag is stepped over whole, as players do: the pictures and
-    // other binary frames in it hold bytes that read as frame headers. The
-    // frame right behind it still follows no other frame.
+    // other binary frames in it hold bytes that read as frame headers.
     uint8_t head[kId3v2HeaderBytes] = {};
     const bool read = m_file->Read(head, sizeof head) == static_cast<long>(sizeof head);
     const uint64_t tag = read && m_form == StreamForm::Plain ? Id3v2Length(head) : 0;
     m_dataStart = tag < m_file->Size() ? tag : 0;
-    Reseek(m_parser, m_file.get(), m_dataStart);
+    SeekDataStart();
     m_scanDue = true;
     return true;
+}
+
+// The data starts a stream as byte 0 does: a frame right behind an ID3v2
+// tag is where a frame was expected, and so the stream's first frame.
+void CMpegStream::SeekDataStart()
+{
+    Reseek(m_parser, m_file.get(), m_dataStart);
+    m_parser->expectedPosition = m_dataStart * 8;
 }
 
 void CMpegStream::ReadMarks(void* markBuffer, uint32_t& markLength)
@@ -242,7 +249,7 @@ void CMpegStream::ReadInPlace()
     if (!m_map)
         return;
     UseInPlaceInput(m_parser, m_map->Data(), m_map->Size());
-    Reseek(m_parser, m_file.get(), m_dataStart);
+    SeekDataStart();
     m_releaseAt = kReleaseStepBytes;
     m_mappedTo = 0;
     PageAround(m_dataStart);

@@ -90,6 +90,7 @@ private:
     bool DropTable();
     void HandOverTable();
     void ReadMarks(void* markBuffer, uint32_t& markLength);
+    void SeekDataStart();
     void ScanRecords();
     void ScanParsed();
     void ReadInPlace();

@@ -48,10 +48,10 @@ TEST(ChapterCli, MarkersListsMarkersAndChapters)
     WriteWithTagLib(FixturePath(kPlain), source, 4, {{"a", 0, 500, "Vorne"}, {"b", 500, 1000, "Hinten\tmit Tab"}});
     const Result r = Cli(dir, "markers " + Quoted(source));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // Behind a tag the Info frame is not a frame of the document: frame 0
-    // starts at 0, frame 19 at 19 * 26.122 ms, the nearest to 500 ms.
-    EXPECT_EQ(r.out, "marker\t0\tcue-in\t0\t0.000000\tVorne\n"
-                     "marker\t1\tcue-in\t19\t0.496327\tHinten mit Tab\n"
+    // The Info frame behind the tag is frame 0 and takes no time: frame 1
+    // starts at 0, frame 20 at 19 * 26.122 ms, the nearest to 500 ms.
+    EXPECT_EQ(r.out, "marker\t0\tcue-in\t1\t0.000000\tVorne\n"
+                     "marker\t1\tcue-in\t20\t0.496327\tHinten mit Tab\n"
                      "chapter\t0\t500\tVorne\n"
                      "chapter\t500\t1000\tHinten mit Tab\n");
     const Result plain = Cli(dir, "markers " + Quoted(FixturePath(kPlain)));

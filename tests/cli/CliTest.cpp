@@ -252,18 +252,19 @@ struct FixtureCase {
     uint32_t gaps;   // places where a frame does not follow its predecessor directly
 };
 
-// Files whose first frame starts at byte 0 report every frame mp3val counts.
-// A first frame behind something else (an ID3v2 tag, garbage) neither starts
-// the file nor follows a frame, so it is not reported: one frame fewer. The
-// truncated file's last frame is cut short and cannot be reported either.
+// Files whose first frame starts at byte 0 or right behind an ID3v2 tag
+// report every frame mp3val counts. A first frame behind other bytes
+// (garbage) neither starts the stream nor follows a frame, so it is not
+// reported: one frame fewer. The truncated file's last frame is cut short
+// and cannot be reported either.
 const FixtureCase kFixtures[] = {
     {"mpeg1-l3-44100-joint-128k.mp3", 41, "1", "joint stereo", 44100, "128", 0},
     {"mpeg1-l3-48000-stereo-192k-notag.mp3", 31, "1", "stereo", 48000, "192", 0},
     {"mpeg1-l3-32000-mono-64k.mp3", 36, "1", "mono", 32000, "64", 0},
     {"mpeg1-l3-44100-joint-128k-crc.mp3", 41, "1", "joint stereo", 44100, "128", 0},
     {"mpeg1-l3-44100-joint-vbr.mp3", 33, "1", "joint stereo", 44100, "32-320", 0},
-    {"mpeg1-l3-44100-joint-vbr-id3v2.mp3", 32, "1", "joint stereo", 44100, "32-320", 0},
-    {"mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3", 40, "1", "joint stereo", 44100, "128", 0},
+    {"mpeg1-l3-44100-joint-vbr-id3v2.mp3", 33, "1", "joint stereo", 44100, "32-320", 0},
+    {"mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3", 41, "1", "joint stereo", 44100, "128", 0},
     {"mpeg2-l3-22050-joint-64k.mp3", 42, "2", "joint stereo", 22050, "64", 0},
     {"mpeg2-l3-24000-stereo-80k.mp3", 45, "2", "stereo", 24000, "80", 0},
     {"mpeg2-l3-16000-mono-32k.mp3", 36, "2", "mono", 16000, "32", 0},
@@ -280,6 +281,24 @@ const FixtureCase kFixtures[] = {
 uint32_t SamplesPerFrame(const FixtureCase& c)
 {
     return std::string(c.version) == "1" ? 1152 : 576;
+}
+
+// The length of the ID3v2 tag a file starts with, read from its header.
+size_t Id3v2Length(const std::vector<uint8_t>& file)
+{
+    if (file.size() < 10 || file[0] != 'I' || file[1] != 'D' || file[2] != '3')
+        return 0;
+    const size_t body = size_t{file[6]} << 21 | size_t{file[7]} << 14 | size_t{file[8]} << 7 | file[9];
+    return 10 + body + (file[5] & 0x10 ? 10 : 0);
+}
+
+// The stream starts (at byte 0 or right behind its ID3v2 tag) with a VBR
+// header frame, which plays no time.
+bool StartsWithHeaderFrame(const std::vector<uint8_t>& bytes)
+{
+    const size_t at = Id3v2Length(bytes);
+    const std::string head(bytes.begin() + std::min(at, bytes.size()), bytes.begin() + std::min(at + 48, bytes.size()));
+    return head.find("Info") != std::string::npos || head.find("Xing") != std::string::npos;
 }
 
 // The lines behind "markers" for the fixtures lame tagged (make-fixtures.sh
@@ -317,8 +336,10 @@ TEST(Cli, InfoOnEveryFixture)
         EXPECT_EQ(printed, expectedKeys);
         EXPECT_EQ(InfoValue(info, "form"), "plain");
         EXPECT_EQ(InfoValue(info, "frames"), std::to_string(c.frames));
-        EXPECT_EQ(InfoValue(info, "duration_ms"),
-                  std::to_string(TruncatedMs(c.frames, SamplesPerFrame(c), c.sampleRate)));
+        const uint32_t audioFrames = c.frames - (StartsWithHeaderFrame(ReadBytes(FixturePath(c.file))) ? 1 : 0);
+        // The frame table keeps whole milliseconds: 1 ms either way.
+        EXPECT_NEAR(std::stod(InfoValue(info, "duration_ms")),
+                    static_cast<double>(TruncatedMs(audioFrames, SamplesPerFrame(c), c.sampleRate)), 1.0);
         EXPECT_EQ(InfoValue(info, "version"), c.version);
         EXPECT_EQ(InfoValue(info, "layer"), "3");
         EXPECT_EQ(InfoValue(info, "mode"), c.mode);
@@ -380,8 +401,13 @@ TEST(Cli, FramesListingMatchesTheFrameHeaders)
             }
         }
         EXPECT_EQ(gaps, c.gaps);
+        // The listing's running time is the file's; `info` counts from the
+        // first frame of sound, behind a leading header frame (both cut to
+        // whole milliseconds).
         const RunResult info = RunCli({"info", FixturePath(c.file)});
-        EXPECT_EQ(InfoValue(ParseInfo(info.out), "duration_ms"), std::to_string(lines.back().timeMs));
+        const bool lead = StartsWithHeaderFrame(bytes);
+        EXPECT_NEAR(std::stod(InfoValue(ParseInfo(info.out), "duration_ms")),
+                    lines.back().timeMs - (lead ? lines[0].durationMs : 0), 1.0);
     }
 }
 
@@ -529,7 +555,7 @@ TEST(Cli, FramesBehindOtherBytesAreTheCleanFilesFrames)
     const std::vector<uint8_t> bytes128 = ReadBytes(clean128);
 
     // RIFF "MPEG": the stream is read from byte 0 through the RIFF headers,
-    // so its first frame follows no frame, like one behind an ID3v2 tag.
+    // so its first frame follows no frame, like one behind garbage.
     const std::string riffMpeg = dir.File("riff-mpeg.rmp");
     const auto marks = Chunk("mark", MarkRecords(2));
     WriteFile(riffMpeg, Riff("MPEG", {marks, Chunk("data", bytes128)}));
@@ -547,10 +573,10 @@ TEST(Cli, FramesBehindOtherBytesAreTheCleanFilesFrames)
     WriteFile(copies, repeated);
 
     const std::vector<ShiftCase> cases = {
-        {"ID3v2 tag", FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3"), clean128, 1, 41, {{0, 179}},
+        {"ID3v2 tag", FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3"), clean128, 0, 41, {{0, 179}},
          std::nullopt},
         {"ID3v2 tag, VBR", FixturePath("mpeg1-l3-44100-joint-vbr-id3v2.mp3"),
-         FixturePath("mpeg1-l3-44100-joint-vbr.mp3"), 1, 33, {{0, 177}}, std::nullopt},
+         FixturePath("mpeg1-l3-44100-joint-vbr.mp3"), 0, 33, {{0, 177}}, std::nullopt},
         // Garbage at the start and at three frame boundaries (see the
         // fixtures' README for the layout); the planted header at 7461 is
         // listed in place of real frame 17, which lies inside its length.
@@ -637,7 +663,9 @@ TEST(Cli, RiffFilesReportTheirFormAndMarkers)
         const auto info = ParseInfo(r.out);
         EXPECT_EQ(InfoValue(info, "form"), "riff-wave");
         EXPECT_EQ(InfoValue(info, "frames"), "41");
-        EXPECT_EQ(InfoValue(info, "duration_ms"), std::to_string(records.back().timeMs));
+        // Counted from the frame behind the Info frame: 40 frames of 1152
+        // samples at 44.1 kHz, to the table's millisecond.
+        EXPECT_NEAR(std::stod(InfoValue(info, "duration_ms")), static_cast<double>(TruncatedMs(40, 1152, 44100)), 1.0);
         EXPECT_EQ(InfoValue(info, "version"), c.version);
         EXPECT_EQ(InfoValue(info, "layer"), "3");
         EXPECT_EQ(InfoValue(info, "mode"), "joint stereo");
@@ -808,25 +836,18 @@ void ExpectFrames(const std::string& path, uint64_t frames)
         at = 10 + (size_t{bytes[6]} << 21 | size_t{bytes[7]} << 14 | size_t{bytes[8]} << 7 | bytes[9]);
     if (end >= at + 128 && std::memcmp(bytes.data() + end - 128, "TAG", 3) == 0)
         end -= 128;
-    // A header frame right behind an ID3v2 tag is not a frame of the
-    // document, but it is one of the stream.
-    const auto frameText = [&](size_t from) { return std::string(bytes.begin() + from, bytes.begin() + from + 48); };
-    const bool hiddenHeader = at > 0 && at + 48 <= end &&
-                              (frameText(at).find("Xing") != std::string::npos ||
-                               frameText(at).find("Info") != std::string::npos);
-    const uint64_t streamFrames = frames + (hiddenHeader ? 1 : 0);
     uint64_t walked = 0;
     std::vector<uint32_t> bitrates;
     for (std::optional<Header> h; at < end && (h = DecodeLayer3Header(bytes, at)); at += h->bytes, ++walked)
         if (std::find(bitrates.begin(), bitrates.end(), h->bitrate) == bitrates.end())
             bitrates.push_back(h->bitrate);
-    EXPECT_EQ(walked, streamFrames) << "frames found by walking the headers";
+    EXPECT_EQ(walked, frames) << "frames found by walking the headers";
     EXPECT_EQ(at, end) << "the walk ends before the frames do";
     if (!HaveMp3val())
         return;
     const Mp3valReport check = RunMp3val(path, bitrates.size() > 1);
     ASSERT_TRUE(check.frames) << "mp3val gave no frame count";
-    EXPECT_EQ(*check.frames, streamFrames);
+    EXPECT_EQ(*check.frames, frames);
     for (const std::string& w : check.unexpected)
         ADD_FAILURE() << "mp3val: " << w;
 }
@@ -868,12 +889,13 @@ TEST(Cli, EditAndJoinWriteTheFramesAsked)
     ASSERT_TRUE(dir.Ok());
     const std::string vbr = FixturePath("mpeg1-l3-44100-joint-vbr.mp3");                  // 33 frames
     const std::string crc = FixturePath("mpeg1-l3-44100-joint-128k-crc.mp3");             // 41
-    const std::string tagged = FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3");  // 40 loaded
+    const std::string tagged = FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3");  // 41
     const std::string garbage = FixturePath("mpeg1-l3-44100-joint-128k-garbage.mp3");     // 40 loaded
     const std::string mpeg2 = FixturePath("mpeg2-l3-22050-joint-64k.mp3");                // 42
     const std::string mpeg25 = FixturePath("mpeg25-l3-8000-mono-8k.mp3");                 // 37
-    // Times in the 128k file: frame n plays from n x 26.12 ms on, so
-    // 0.1 s is in frame 3, 0.5 s in frame 19, 0.65 s in frame 24.
+    // Times in the 128k file count from frame 1, behind the Info frame:
+    // frame n plays from (n - 1) x 26.12 ms on, so 0.1 s is in frame 4,
+    // 0.5 s in frame 20, 0.65 s in frame 25.
     // Where the first frame written is not a header frame but its file had
     // one, the output gets a new header frame: one frame more.
     const std::vector<EditCase> cases = {
@@ -902,7 +924,7 @@ TEST(Cli, EditAndJoinWriteTheFramesAsked)
         {"join three, VBR between", {"join", kClean, vbr, kClean}, 115},
         // The garbage file's first frame takes its main data from the
         // garbage in front of it: no data for it in the source.
-        {"join files with a tag and with garbage", {"join", tagged, garbage}, 80, 1},
+        {"join files with a tag and with garbage", {"join", tagged, garbage}, 81, 1},
         {"join MPEG-2", {"join", mpeg2, mpeg2, mpeg2}, 126},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -994,7 +1016,9 @@ TEST(Cli, TimesNameTheFramePlayingThen)
         const std::string path = dir.File("long.mp3");
         WriteCopies(path, f.source, f.copies);
         const uint64_t frames = uint64_t{f.copies} * f.framesPerCopy;
-        const uint64_t unit = f.samples * 1000;   // frame n starts at n * unit / rate ms
+        // Times count from the frame behind a leading header frame.
+        const uint64_t lead = StartsWithHeaderFrame(ReadBytes(f.source)) ? 1 : 0;
+        const uint64_t unit = f.samples * 1000;   // audio frame n starts at n * unit / rate ms
         for (const TimeCase& t : f.times) {
             SCOPED_TRACE(t.position);
             const std::string out = dir.File("out.mp3");
@@ -1007,22 +1031,23 @@ TEST(Cli, TimesNameTheFramePlayingThen)
             ASSERT_EQ(r.exitCode, 0) << r.err;
             uint64_t index = t.value;
             if (t.kind == TimeCase::Time) {
-                index = t.value * f.rate / unit;
+                index = lead + t.value * f.rate / unit;
                 // The document keeps whole milliseconds, so a time less than
                 // two of them from where a frame starts is asked only where
                 // frames last whole milliseconds.
                 const bool exact = unit % f.rate == 0;
                 ASSERT_TRUE(exact || t.value == 0 ||
-                            (t.value * f.rate - index * unit >= 2 * f.rate &&
-                             (index + 1) * unit - t.value * f.rate >= 2 * f.rate))
+                            (t.value * f.rate - (index - lead) * unit >= 2 * f.rate &&
+                             (index - lead + 1) * unit - t.value * f.rate >= 2 * f.rate))
                     << "the table's time lies too close to a frame boundary";
             }
             // Frames 0..index are gone; the output may begin with a header
             // frame of its own (the source had one, or the stream varies).
-            const std::vector<uint8_t> written = ReadBytes(out);
-            const std::string head(written.begin(), written.begin() + std::min<size_t>(written.size(), 64));
-            const bool header = head.find("Info") != std::string::npos || head.find("Xing") != std::string::npos;
-            EXPECT_EQ(InfoValue(Info(out), "frames"), std::to_string(frames - index - 1 + (header ? 1 : 0)));
+            // Frame index + 1 may be the Info frame of a copy: it is then
+            // the output's header frame, and none is added.
+            const bool own = lead && (index + 1) % f.framesPerCopy == 0;
+            const bool added = StartsWithHeaderFrame(ReadBytes(out)) && !own;
+            EXPECT_EQ(InfoValue(Info(out), "frames"), std::to_string(frames - index - 1 + (added ? 1 : 0)));
         }
     }
 }
@@ -1222,8 +1247,13 @@ TEST(Cli, FadesSetTheLevelsFramesAreWrittenWith)
          [&](uint32_t i) { return 1 - pow5(i / 40.0); }},
         {"fade-in over a part on curve 2", {"--depth", "100", "--curve", "2", "--fade-in", "10-30"},
          [&](uint32_t i) { return i < 10 || i > 30 ? 1.0 : 1 - pow5(1 - (i - 10) / 20.0); }},
-        {"fade-out on curve 3 by time", {"--depth", "100", "--curve", "3", "--fade-out", "0s-0:01.050"},
-         [](uint32_t i) { return 1 - (1 - (1 - i / 40.0) * (1 - i / 40.0) * (1 - i / 40.0)); }},
+        // By time: 0 s is frame 1, the first behind the Info frame; 1.040 s
+        // lies in frame 40, the last (40 frames of 26.12 ms play 1.045 s).
+        {"fade-out on curve 3 by time", {"--depth", "100", "--curve", "3", "--fade-out", "0s-0:01.040"},
+         [](uint32_t i) {
+             const double x = i < 1 ? 0.0 : (i - 1) / 39.0;
+             return i < 1 ? 1.0 : 1 - (1 - (1 - x) * (1 - x) * (1 - x));
+         }},
         {"the default depth", {"--fade-in", "0-40"}, [](uint32_t i) { return 1 - 0.02 * (1 - i / 40.0); }},
         {"a fade on a fade", {"--depth", "50", "--fade-in", "0-40", "--fade-in", "0-40"},
          [](uint32_t i) { return i / 40.0; }},
@@ -1495,7 +1525,8 @@ TEST(Cli, RiffOutputKeepsTheMarkers)
     TempDir dir;
     ASSERT_TRUE(dir.Ok());
     const std::string riff = dir.File("marked.wav");
-    // 0:00.800 is in frame 30 (from 783.7 ms to 809.8 ms).
+    // 0:00.800 is in frame 31: the Info frame takes no time, and the 30th
+    // frame behind it plays from 783.7 ms to 809.8 ms.
     ExpectSilentSuccess({"edit", kClean, "--marker", "10:cue-in:Intro", "--marker", "20", "--marker",
                          "0:00.800:cue-out", "--marker", "3", "--erase", "0-4", "--marker", "2:marker:after the cut",
                          "--marker", "1:marker:12:30 chorus", "--riff"},
@@ -1509,7 +1540,7 @@ TEST(Cli, RiffOutputKeepsTheMarkers)
     const std::vector<Marker> expected = {
         {5, 0, 0, "Intro"},
         {15, 2, 0, "Marker 0"},
-        {25, 1, 0, "Cue out 0"},
+        {26, 1, 0, "Cue out 0"},
         {2, 2, 1, "after the cut"},   // the lowest plain number free: marker 1 was erased
         {1, 2, 2, "12:30 chorus"},
     };
@@ -1541,7 +1572,7 @@ TEST(Cli, RiffOutputKeepsTheMarkers)
     // Read back and edited again: the markers in the cut go, the others move.
     const std::string again = dir.File("again.wav");
     ExpectSilentSuccess({"edit", riff, "--erase", "0-4", "--riff"}, again);
-    const std::vector<Marker> moved = {{0, 0, 0, "Intro"}, {10, 2, 0, "Marker 0"}, {20, 1, 0, "Cue out 0"}};
+    const std::vector<Marker> moved = {{0, 0, 0, "Intro"}, {10, 2, 0, "Marker 0"}, {21, 1, 0, "Cue out 0"}};
     EXPECT_EQ(MarkersOf(ReadBytes(again)), moved);
     EXPECT_EQ(InfoValue(Info(again), "markers"), "3");
     ExpectFramesFillTheDataChunk(again, 31);
@@ -1592,15 +1623,6 @@ std::string Mp3valTags(const std::string& path)
             return line.substr(at + 2, line.find(',', at + 2) - at - 2);
     }
     return "";
-}
-
-// The length of the ID3v2 tag a file starts with, read from its header.
-size_t Id3v2Length(const std::vector<uint8_t>& file)
-{
-    if (file.size() < 10 || file[0] != 'I' || file[1] != 'D' || file[2] != '3')
-        return 0;
-    const size_t body = size_t{file[6]} << 21 | size_t{file[7]} << 14 | size_t{file[8]} << 7 | file[9];
-    return 10 + body + (file[5] & 0x10 ? 10 : 0);
 }
 
 // An APEv2 tag with header and footer holding a title and an artist.
@@ -1755,10 +1777,9 @@ TEST(Cli, EditedFilesKeepTheirTags)
     }
 }
 
-// A reader takes the first frame behind other bytes for a stray one unless
-// another frame follows it directly, so a file with an ID3v2 tag in front
-// opens without that frame. A saved file with the tag in front begins with a
-// header frame instead: it opens again with every frame of the document, as
+// The frame right behind an ID3v2 tag starts the stream: a tagged file
+// opens with every frame mp3val counts, saves without a frame silenced or a
+// header frame added, and opens again with every frame of the document, as
 // often as it is saved.
 TEST(Cli, TaggedFilesOpenAgainWithEveryFrame)
 {
@@ -1769,19 +1790,18 @@ TEST(Cli, TaggedFilesOpenAgainWithEveryFrame)
     struct Case {
         std::string what;
         std::vector<uint8_t> bytes;
-        uint32_t frames;  // as opened: without the frame right behind the tag
-        // The first frame opened takes main data from the one before it,
-        // which is not a frame of the document: the first save writes it
-        // silent and says so.
-        bool firstSilenced;
+        uint32_t frames;  // mp3val's count of the source
+        // Erasing the first two frames leaves a stream with a header frame
+        // in front: the source had one, or a frame behind the cut needs a
+        // higher bit rate and the stream varies.
+        bool erasedGetsHeader;
     };
     const Case cases[] = {
         {"a stream without a header frame behind a tag",
-         Join({id3v2, ReadBytes(FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3"))}), 30, true},
-        // The header frame needs a higher bit rate than the stream's 8 kbit/s.
-        {"an 8 kbit/s stream behind a tag", Join({id3v2, ReadBytes(FixturePath("mpeg25-l3-8000-mono-8k.mp3"))}), 36,
-         true},
-        {"the encoder's tagged file, a header frame behind the tag", tagged, 40, false},
+         Join({id3v2, ReadBytes(FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3"))}), 31, true},
+        {"an 8 kbit/s stream behind a tag", Join({id3v2, ReadBytes(FixturePath("mpeg25-l3-8000-mono-8k.mp3"))}), 37,
+         false},
+        {"the encoder's tagged file, a header frame behind the tag", tagged, 41, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1797,21 +1817,14 @@ TEST(Cli, TaggedFilesOpenAgainWithEveryFrame)
             std::vector<std::string> args = {"edit", from};
             args.insert(args.end(), edits[round].begin(), edits[round].end());
             args.push_back("--force");
-            if (round == 0 && c.firstSilenced) {
-                args.insert(args.end(), {"-o", to});
-                const RunResult r = RunCli(args);
-                EXPECT_EQ(r.exitCode, 3);
-                EXPECT_EQ(r.err, "mirelta-cli edit: warning: " + to + ": 1 of " + std::to_string(frames) +
-                                     " frames was written silent: their data was not in the source\n");
-            } else {
-                ExpectSilentSuccess(args, to);
-            }
-            frames -= static_cast<uint32_t>(edits[round].empty() ? 0 : 2);
+            ExpectSilentSuccess(args, to);
+            if (!edits[round].empty())
+                frames = frames - 2 + (c.erasedGetsHeader ? 1 : 0);
             EXPECT_EQ(InfoValue(Info(to), "frames"), std::to_string(frames));
             EXPECT_EQ(Id3v2Length(ReadBytes(to)), id3v2.size());
             if (HaveMp3val()) {
                 const Mp3valReport check = RunMp3val(to, false);
-                EXPECT_EQ(check.frames, uint64_t{frames} + 1) << "the header frame and the document's frames";
+                EXPECT_EQ(check.frames, uint64_t{frames});
                 for (const std::string& w : check.unexpected)
                     ADD_FAILURE() << "mp3val: " << w;
             }
@@ -1914,7 +1927,7 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
     TempDir dir;
     ASSERT_TRUE(dir.Ok());
     const std::string vbr = FixturePath("mpeg1-l3-44100-joint-vbr.mp3");          // header + 32 frames
-    const std::string vbrTagged = FixturePath("mpeg1-l3-44100-joint-vbr-id3v2.mp3");  // 32 frames behind the tag
+    const std::string vbrTagged = FixturePath("mpeg1-l3-44100-joint-vbr-id3v2.mp3");  // the same behind a tag
     const std::string glued = dir.File("glued.mp3");  // 41 MPEG-1 frames, then 42 MPEG-2 frames
     std::vector<uint8_t> gluedBytes = ReadBytes(kClean);
     const std::vector<uint8_t> mpeg2 = ReadBytes(FixturePath("mpeg2-l3-22050-joint-64k.mp3"));
@@ -1939,8 +1952,8 @@ TEST(Cli, HeaderFrameDescribesTheSavedStream)
     const std::vector<HeaderFrameCase> cases = {
         {"VBR, second half erased", {"edit", vbr, "--erase", "17-32"}, 16, "Xing", 576, 0},
         {"VBR, first half erased", {"edit", vbr, "--erase", "0-16"}, 16, "Xing", 0, 1008},
-        {"VBR behind an ID3v2 tag, half erased", {"edit", vbrTagged, "--erase", "16-31"}, 16, "Xing", 576, 0},
-        {"VBR behind an ID3v2 tag, start erased", {"edit", vbrTagged, "--erase", "0-15"}, 16, "Xing", 0, 1008},
+        {"VBR behind an ID3v2 tag, half erased", {"edit", vbrTagged, "--erase", "17-32"}, 16, "Xing", 576, 0},
+        {"VBR behind an ID3v2 tag, start erased", {"edit", vbrTagged, "--erase", "0-16"}, 16, "Xing", 0, 1008},
         {"CBR, middle erased", {"edit", kClean, "--erase", "10-29"}, 20, "Info", 576, 1404},
         {"join of two CBR files", {"join", kClean, kClean}, 81, "Info", 576, 1404},
         {"join of VBR and CBR", {"join", vbr, kClean}, 32 + 1 + 40, "Xing", 576, 0},
@@ -2064,7 +2077,7 @@ TEST(Cli, EditRefusalsAndErrors)
          "not saved: the document has 1 marker, which a plain stream cannot hold; --riff or --chapters keeps them, --force "
          "drops them"},
         {"nothing left", {"edit", kClean, "--erase", "0-40", "-o", "OUT"}, 1, "no frames are left"},
-        {"nothing left, by time", {"edit", kClean, "--keep", "0-1", "--erase", "0s-0.030s", "-o", "OUT"}, 1,
+        {"nothing left, by time", {"edit", kClean, "--keep", "1-2", "--erase", "0s-0.050s", "-o", "OUT"}, 1,
          "no frames are left"},
         {"a missing folder", {"edit", kClean, "-o", noDir}, 1, "cannot save " + noDir + ": "},
         {"a missing FILE", {"edit", missing, "-o", "OUT"}, 1, missing + ": No such file or directory"},
@@ -2242,9 +2255,11 @@ TEST(Cli, SplitWritesTheTracksItLists)
                          "30:cue-in:Out/ro", "--riff"},
                         riff);
     const std::string out = dir.File("tracks");
+    // Times count from frame 1, the first behind the Info frame: frame 10
+    // starts after 9 frames of 26.12 ms.
     const std::string listing = "track\tfirst\tlast\tstart\tlength\tname\n"
-                                "1\t10\t25\t0:00:00.261\t0:00:00.418\t" + out + "/marked 1 Intro.mp3\n"
-                                "2\t30\t40\t0:00:00.783\t0:00:00.288\t" + out + "/marked 2 Out_ro.mp3\n";
+                                "1\t10\t25\t0:00:00.235\t0:00:00.418\t" + out + "/marked 1 Intro.mp3\n"
+                                "2\t30\t40\t0:00:00.757\t0:00:00.288\t" + out + "/marked 2 Out_ro.mp3\n";
     const RunResult dry = RunCli({"split", riff, "-d", out, "--name", "%f %n %t", "--dry-run"});
     EXPECT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_EQ(dry.out, listing);
@@ -2253,16 +2268,19 @@ TEST(Cli, SplitWritesTheTracksItLists)
     const RunResult split = RunCli({"split", riff, "-d", out, "--name", "%f %n %t"});
     EXPECT_EQ(split.exitCode, 0) << split.err;
     EXPECT_EQ(split.out, listing);
-    // Each track: its frames behind its tag and a new header frame (which
-    // the document leaves out of its count), clean for mp3val.
-    const std::pair<std::string, uint64_t> tracks[] = {{out + "/marked 1 Intro.mp3", 16}, {out + "/marked 2 Out_ro.mp3", 11}};
+    // Each track: its tag, a new header frame (the source has one) and its
+    // frames, all of them opened again, clean for mp3val.
+    const std::pair<std::string, uint64_t> tracks[] = {{out + "/marked 1 Intro.mp3", 1 + 16},
+                                                       {out + "/marked 2 Out_ro.mp3", 1 + 11}};
     for (const auto& [path, frames] : tracks) {
         const auto info = Info(path);
         EXPECT_EQ(InfoValue(info, "form"), "plain") << path;
         EXPECT_EQ(InfoValue(info, "frames"), std::to_string(frames)) << path;
         EXPECT_EQ(InfoValue(info, "title"), path.find("Intro") != std::string::npos ? "Intro" : "Out/ro") << path;
         if (HaveMp3val()) {
-            EXPECT_EQ(RunMp3val(path, false).unexpected, std::vector<std::string>{}) << path;
+            const Mp3valReport check = RunMp3val(path, false);
+            EXPECT_EQ(check.unexpected, std::vector<std::string>{}) << path;
+            EXPECT_EQ(check.frames, frames) << path;
         }
     }
 
@@ -2312,6 +2330,55 @@ TEST(Cli, SplitWritesTheTracksItLists)
         const RunResult result = RunCli(r.args);
         EXPECT_EQ(result.exitCode, r.exitCode) << r.message;
         EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
+    }
+}
+
+// One time base: the Info frame plays no time, so a marker's time as
+// `markers` lists it (frame n starts after n - 1 frames of 1152 samples at
+// 44.1 kHz) is where `split` starts the track at that marker, to the
+// millisecond the frame table keeps; the track's length is its frames'
+// samples.
+TEST(Cli, SplitTracksStartAtTheTimesMarkersList)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string riff = dir.File("marked.wav");
+    ExpectSilentSuccess({"edit", kClean, "--marker", "1", "--marker", "20", "--marker", "39", "--riff"}, riff);
+    const RunResult markers = RunCli({"markers", riff});
+    ASSERT_EQ(markers.exitCode, 0) << markers.err;
+    const RunResult plan = RunCli({"split", riff, "-d", dir.File("tracks"), "--dry-run"});
+    ASSERT_EQ(plan.exitCode, 0) << plan.err;
+    const auto fields = [](const std::string& line) {
+        std::vector<std::string> out;
+        for (size_t at = 0, tab; at <= line.size(); at = tab + 1) {
+            tab = std::min(line.find('\t', at), line.size());
+            out.push_back(line.substr(at, tab - at));
+        }
+        return out;
+    };
+    // "H:MM:SS.mmm" in milliseconds.
+    const auto ms = [](const std::string& text) {
+        unsigned h = 0, m = 0, sec = 0, milli = 0;
+        EXPECT_EQ(std::sscanf(text.c_str(), "%u:%u:%u.%u", &h, &m, &sec, &milli), 4) << text;
+        return ((h * 60.0 + m) * 60 + sec) * 1000 + milli;
+    };
+    const std::vector<std::string> listed = SplitLines(markers.out);
+    ASSERT_EQ(listed.size(), 3u) << markers.out;
+    const std::vector<std::string> tracks = SplitLines(plan.out);
+    ASSERT_EQ(tracks.size(), 4u) << plan.out;
+    for (size_t k = 0; k < listed.size(); ++k) {
+        SCOPED_TRACE(listed[k]);
+        const std::vector<std::string> m = fields(listed[k]);
+        ASSERT_EQ(m.size(), 6u);
+        const uint32_t frame = std::stoul(m[3]);
+        const double exact = (frame - 1) * 1152.0 / 44100;
+        EXPECT_NEAR(std::stod(m[4]), exact, 1e-6);
+        const std::vector<std::string> t = fields(tracks[k + 1]);
+        ASSERT_EQ(t.size(), 6u);
+        EXPECT_EQ(t[1], m[3]) << "the track starts at the marker's frame";
+        EXPECT_NEAR(ms(t[3]), exact * 1000, 1.0) << "and at its time";
+        const uint32_t last = std::stoul(t[2]);
+        EXPECT_NEAR(ms(t[4]), (last + 1 - frame) * 1152000.0 / 44100, 1.0);
     }
 }
 

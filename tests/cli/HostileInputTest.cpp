@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "DecodeUtil.h"
 #include "TempDir.h"
 #include "TestUtil.h"
 
@@ -252,8 +254,9 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, uint6
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         ASSERT_TRUE(out.good()) << path;
     }
-    if (sparseSize)
+    if (sparseSize) {
         ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(sparseSize)), 0) << path;
+    }
 }
 
 bool FileSystemMakesHoles(const std::string& path, uint64_t size)
@@ -460,6 +463,28 @@ HostileCase BadCueTime(const char* time)
             "",
             {},
             [](const CTempDir& dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.wav")); }};
+}
+
+// "tagged.mp3": 5 s of a tone encoded by lame without a header frame (193
+// frames, as mp3val counts them) behind a small ID3v2 tag holding a title,
+// and "expected.mp3", a copy to compare it with. False when the tools
+// are missing.
+bool TaggedLameStream(const CTempDir& dir)
+{
+    const std::string wav = dir / "tone.wav", raw = dir / "raw.mp3";
+    const std::string make = "sox -D -R -n -r 44100 -c 2 -b 16 '" + wav + "' synth 5 sine 440 2>/dev/null && " +
+                             "lame --quiet -t -b 128 '" + wav + "' '" + raw + "' 2>/dev/null";
+    if (std::system(make.c_str()) != 0)
+        return false;
+    // ID3v2.3, no flags, syncsafe size; TIT2 holding "Hello" in ISO-8859-1.
+    const std::vector<uint8_t> frame = {'T', 'I', 'T', '2', 0, 0, 0, 6, 0, 0, 0, 'H', 'e', 'l', 'l', 'o'};
+    std::vector<uint8_t> bytes = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, static_cast<uint8_t>(frame.size())};
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+    const std::vector<uint8_t> stream = ReadBytes(raw);
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    WriteFile(dir / "tagged.mp3", bytes);
+    WriteFile(dir / "expected.mp3", bytes);
+    return true;
 }
 
 std::vector<HostileCase> Cases()
@@ -1119,6 +1144,25 @@ std::vector<HostileCase> Cases()
          129, "", "",
          {},
          [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.mp3")); }},
+        {"an ID3v2 tag in front of a stream without a header frame: a no-op edit keeps every frame",
+         [](Dir dir, std::string& skip) {
+             if (!TaggedLameStream(dir))
+                 skip = "sox or lame is not installed";
+             return std::vector<std::string>{"edit", dir / "tagged.mp3", "-o", dir / "out.mp3"};
+         },
+         0, "", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             EXPECT_EQ(ReadBytes(dir / "tagged.mp3"), ReadBytes(dir / "expected.mp3")) << "the source is untouched";
+             EXPECT_EQ(Info(dir / "tagged.mp3", "frames"), "193");
+             EXPECT_EQ(Info(dir / "out.mp3", "frames"), "193");
+             const DecodedAudio source = DecodeMpegFile(dir / "tagged.mp3");
+             const DecodedAudio saved = DecodeMpegFile(dir / "out.mp3");
+             EXPECT_EQ(saved.errors, 0);
+             ASSERT_EQ(saved.frames.size(), source.frames.size());
+             for (size_t k = 0; k < source.frames.size(); ++k)
+                 ASSERT_EQ(saved.frames[k].samples, source.frames[k].samples) << "decoded frame " << k;
+         }},
     };
 }
 
@@ -1148,8 +1192,9 @@ TEST(CliHostile, EachInputEndsWithItsStatusMessageAndBoundedCost)
             EXPECT_EQ(run.err, "");
         else
             EXPECT_NE(run.err.find(c.errHas), std::string::npos) << run.err;
-        if (!c.errLacks.empty())
+        if (!c.errLacks.empty()) {
             EXPECT_EQ(run.err.find(c.errLacks), std::string::npos) << run.err;
+        }
         EXPECT_LT(run.cpuSeconds, kCpuBoundSeconds);
         EXPECT_LT(run.maxRssKb, kMemoryBoundKb);
         EXPECT_TRUE(NoTemporaryLeft(dir)) << "a temporary file was left behind";

@@ -65,17 +65,17 @@ struct PlainCase {
     uint32_t firstByte;  // of the first reported frame
 };
 
-// mp3val's counts (tests/fixtures/README.md), less the first frame where
-// something stands in front of it: a frame only starts the stream when it
-// follows another frame directly or starts at bit 0.
+// mp3val's counts (tests/fixtures/README.md): a frame starts the stream at
+// bit 0, right behind an ID3v2 tag or right behind another frame. The
+// truncated file's last frame is cut short and not reported.
 const PlainCase kPlain[] = {
     {"mpeg1-l3-44100-joint-128k.mp3", 41, 0},
     {"mpeg1-l3-48000-stereo-192k-notag.mp3", 31, 0},
     {"mpeg1-l3-32000-mono-64k.mp3", 36, 0},
     {"mpeg1-l3-44100-joint-128k-crc.mp3", 41, 0},
     {"mpeg1-l3-44100-joint-vbr.mp3", 33, 0},
-    {"mpeg1-l3-44100-joint-vbr-id3v2.mp3", 32, 0},
-    {"mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3", 40, 0},
+    {"mpeg1-l3-44100-joint-vbr-id3v2.mp3", 33, 0},
+    {"mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3", 41, 0},
     {"mpeg2-l3-22050-joint-64k.mp3", 42, 0},
     {"mpeg2-l3-16000-mono-32k.mp3", 36, 0},
     {"mpeg25-l3-8000-mono-8k.mp3", 37, 0},
@@ -274,22 +274,25 @@ TEST(MpegStream, ScanLeftByAnExceptionStopsItsWalker)
     }
 }
 
-TEST(MpegStream, TaggedFileStartsBehindTheFirstFrame)
+TEST(MpegStream, TaggedFileStartsWithTheFrameBehindTheTag)
 {
-    // The frame right behind an ID3v2 tag follows no frame; its successor
-    // is the first one reported, and it is numbered 1.
+    // The frame right behind an ID3v2 tag starts the stream as a frame at
+    // bit 0 does: it is reported, numbered 1, and every frame after it is
+    // the untagged file's, 177 bytes on.
     CRecordingStream tagged, clean;
     OpenAndScan(tagged, FixturePath("mpeg1-l3-44100-joint-vbr-id3v2.mp3"));
     OpenAndScan(clean, FixturePath("mpeg1-l3-44100-joint-vbr.mp3"));
-    ASSERT_EQ(tagged.frames.size() + 1, clean.frames.size());
+    ASSERT_EQ(tagged.frames.size(), clean.frames.size());
     EXPECT_EQ(tagged.frames[0].number, 1u);
-    EXPECT_EQ(tagged.frames[0].info.position, clean.frames[1].info.position + 177 * 8);
-    EXPECT_EQ(tagged.frames[0].info.level, clean.frames[1].info.level);
+    for (size_t k = 0; k < tagged.frames.size(); ++k) {
+        EXPECT_EQ(tagged.frames[k].info.position, clean.frames[k].info.position + 177 * 8) << k;
+        EXPECT_EQ(tagged.frames[k].info.level, clean.frames[k].info.level) << k;
+    }
 }
 
 // An ID3v2 tag is stepped over whole: a tiny MP3 inside it (a tag frame may
-// hold any bytes) gives no frames, and the stream behind it is the first
-// frame's successor on, as for any tag.
+// hold any bytes) gives no frames, and the stream behind it is reported
+// from its first frame on, as for any tag.
 TEST(MpegStream, FramesInsideAnId3v2TagAreNotTheStreams)
 {
     const std::vector<uint8_t> inner = ReadBytes(FixturePath("mpeg25-l3-8000-mono-8k.mp3"));  // 72-byte frames
@@ -307,9 +310,9 @@ TEST(MpegStream, FramesInsideAnId3v2TagAreNotTheStreams)
     CRecordingStream tagged, clean;
     OpenAndScan(tagged, file.Path());
     OpenAndScan(clean, FixturePath("mpeg1-l3-44100-joint-128k.mp3"));
-    ASSERT_EQ(tagged.frames.size() + 1, clean.frames.size());
+    ASSERT_EQ(tagged.frames.size(), clean.frames.size());
     for (size_t k = 0; k < tagged.frames.size(); ++k) {
-        EXPECT_EQ(tagged.frames[k].info.position, clean.frames[k + 1].info.position + tagBytes * 8) << k;
+        EXPECT_EQ(tagged.frames[k].info.position, clean.frames[k].info.position + tagBytes * 8) << k;
         EXPECT_EQ(tagged.frames[k].info.sampleRate, 44100u) << k;
     }
 }

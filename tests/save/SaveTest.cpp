@@ -519,9 +519,9 @@ void ExpectLoadsBack(Session& session, const std::string& path, const std::vecto
 {
     SCOPED_TRACE("loading " + path);
     // A header frame written in front of the document's frames is a frame
-    // of the file like any other, unless a tag stands before it.
+    // of the file like any other, also behind a tag.
     const OutputWalk walk = WalkOutputFrames(ReadBytes(path), 0, true);
-    const uint32_t lead = walk.firstFrame == 0 && walk.frames.size() == origins.size() + 1 && walk.frames[0].vbrTag;
+    const uint32_t lead = walk.frames.size() == origins.size() + 1 && walk.frames[0].vbrTag;
     auto doc = session.Open(path);
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->GetFrameCount(), origins.size() + lead);
@@ -588,11 +588,11 @@ TEST(SaveOracles, EncoderFilesPassTheWalkAndDecodeWhole)
                 EXPECT_EQ(f.storedCrc, f.computedCrc);
             }
         }
-        // The program sees the same frames with the same levels (it leaves
-        // out the frame right behind an ID3v2 tag, which follows no frame).
+        // The program sees the same frames with the same levels, also the
+        // one right behind an ID3v2 tag.
         auto doc = session.Open(src.path);
         ASSERT_TRUE(doc);
-        EXPECT_EQ(doc->GetFrameCount() + (src.walk.firstFrame > 0 ? 1 : 0), src.walk.frames.size());
+        EXPECT_EQ(doc->GetFrameCount(), src.walk.frames.size());
         const auto origins = Snapshot(*doc, {&src});
         for (const Origin& o : origins)
             EXPECT_EQ(o.sourceLevel, src.walk.frames[o.frame].level);
@@ -730,7 +730,7 @@ const EditCase kEditCases[] = {
     {"keep, no tag frame", "mpeg1-l3-48000-stereo-192k-notag.mp3", nullptr,
      [](Session&, CTestDoc& d, CTestDoc*) { d.EraseOutside(8, 25); }, 18, true},
     {"keep, behind an ID3v2 tag", "mpeg1-l3-44100-joint-vbr-id3v2.mp3", nullptr,
-     [](Session&, CTestDoc& d, CTestDoc*) { d.EraseOutside(8, 20); }, 13, true},
+     [](Session&, CTestDoc& d, CTestDoc*) { d.EraseOutside(9, 21); }, 13, true},
     // A range of another file pasted into the middle: 24 frames (decoded
     // 16..39) after 24 decoded frames; 16 frames (decoded 32..47) after 16.
     {"paste a range, MPEG-1", kCbr128, kBusy128,

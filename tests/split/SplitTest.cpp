@@ -132,6 +132,46 @@ protected:
 CTempDir* SplitTest::s_dir = nullptr;
 std::string SplitTest::s_gaps;
 
+// The Info frame in front holds no sound and plays no time: a silence at the
+// start begins at frame 1 and 0:00, and a file without a pause never offers
+// the Info frame as its quietest stretch.
+TEST_F(SplitTest, TheInfoFrameIsNeitherSilenceNorTime)
+{
+    const std::string quietStart =
+        MakeSignal(*s_dir, "quiet-start", {{Piece::Silence, 2}, {Piece::Tone, 2, kToneDb}});
+    const std::string tone = MakeSignal(*s_dir, "tone", {{Piece::Tone, 3, kToneDb}});
+    for (const std::string& path : {quietStart, tone}) {
+        SCOPED_TRACE(path);
+        auto doc = m_session.Open(path);
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(doc->StartsWithHeaderFrame());
+        // libmpg123 gives the Info frame no samples: one decoded frame less.
+        ASSERT_EQ(DecodeMpegFile(path).frames.size() + 1, doc->GetFrameCount());
+        EXPECT_EQ(doc->GetTimeAt(1), 0u);
+        EXPECT_NEAR(doc->GetTimeAt(doc->GetFrameCount()), (doc->GetFrameCount() - 1) * 1000.0 * kFrameSamples / kRate,
+                    1.0);
+        CSilenceFinder finder(*doc);
+        for (const bool everyFrame : {false, true}) {
+            const SilenceResult r = finder.Find({-50.0f, 1000}, everyFrame);
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_TRUE(std::isnan(finder.Levels()[0])) << "the Info frame has no level";
+            for (const SilenceRun& run : r.silences)
+                EXPECT_GE(run.first, 1u);
+            if (path == quietStart) {
+                ASSERT_EQ(r.silences.size(), 1u);
+                EXPECT_EQ(r.silences[0].first, 1u);
+                EXPECT_EQ(doc->GetTimeAt(r.silences[0].first), 0u);
+                EXPECT_NEAR(r.silences[0].last, FrameAt(2) - 1, 2);
+            } else {
+                EXPECT_TRUE(r.silences.empty());
+                ASSERT_TRUE(r.haveQuietest);
+                EXPECT_GE(r.quietest.first, 1u);
+                EXPECT_GT(r.quietest.loudestDb, kSilentDb) << "the tone is no digital silence";
+            }
+        }
+    }
+}
+
 TEST_F(SplitTest, SilencesAreFoundAtTheirFramesAndEqualAFullDecode)
 {
     auto doc = m_session.Open(s_gaps);
