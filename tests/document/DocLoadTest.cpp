@@ -70,9 +70,12 @@ TEST_F(Loading, PlainFileBecomesFrames)
     EXPECT_EQ(view.updates, 1);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetUndoCount(), 0u) << "loading pushes no undo step";
-    // The total time is the stream's running time.
+    // The total time is the stream's running time from the first frame of
+    // sound: frame 0 is lame's Info frame, which plays none.
+    ASSERT_TRUE(doc.StartsWithHeaderFrame());
+    EXPECT_EQ(doc.GetTimeAt(1), 0u);
     const FrameEntry& last = doc.GetEntry(40);
-    EXPECT_EQ(doc.GetTimeAt(41), last.Table()->GetTime(last.sourceFrame));
+    EXPECT_EQ(doc.GetTimeAt(41), last.Table()->GetTime(last.sourceFrame) - last.Table()->GetTime(0));
     doc.RemoveView(&view);
 }
 
