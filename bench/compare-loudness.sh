@@ -61,7 +61,8 @@ rm -f "$work/copy.mp3"
 pair --prepare "cp $tenHours $work/ten.mp3" -n "gain-steps-ten-hours" "$cli gain $work/ten.mp3 --steps 2 --in-place" \
      -n "dd-fsync" "dd if=$tenHours of=$work/ten-dd.mp3 bs=1M conv=fsync status=none"
 rm -f "$work/ten.mp3" "$work/ten-dd.mp3"
-pair --prepare "rm -rf $work/album-run && cp -r $work/album $work/album-run" \
+# -N runs --prepare without a shell too: the "&&" needs one.
+pair --prepare "bash -c 'rm -rf $work/album-run && cp -r $work/album $work/album-run'" \
      -n "gain-album" "bash -c '$cli gain $work/album-run/*.mp3 --album --target -18 -j 2 --in-place >/dev/null'" \
      -n "mp3gain-a-r-k" "bash -c 'mp3gain -q -a -r -k $work/album-run/*.mp3 >/dev/null'"
 
