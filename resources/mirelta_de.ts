@@ -272,6 +272,29 @@ Ersetzen?</translation>
         </message>
     </context>
     <context>
+        <name>CGoToTimeDlg</name>
+        <message>
+            <source>Go to time</source>
+            <translation>Zu Zeit springen</translation>
+        </message>
+        <message>
+            <source>Seconds (83.5), minutes and seconds (1:23.456) or hours, minutes and seconds (1:02:03.004)</source>
+            <translation>Sekunden (83.5), Minuten und Sekunden (1:23.456) oder Stunden, Minuten und Sekunden (1:02:03.004)</translation>
+        </message>
+        <message>
+            <source>&amp;Time:</source>
+            <translation>&amp;Zeit:</translation>
+        </message>
+        <message>
+            <source>The document is %1 long.</source>
+            <translation>Das Dokument ist %1 lang.</translation>
+        </message>
+        <message>
+            <source>"%1" is not a time inside the document.</source>
+            <translation>„%1“ ist keine Zeit innerhalb des Dokuments.</translation>
+        </message>
+    </context>
+    <context>
         <name>CHelpWindow</name>
         <message>
             <source>Mirelta Help</source>
@@ -879,6 +902,30 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
             <source>Redo</source>
             <translation>Wiederherstellen</translation>
         </message>
+        <message>
+            <source>Select &amp;all</source>
+            <translation>Alle&amp;s auswählen</translation>
+        </message>
+        <message>
+            <source>Select the whole document</source>
+            <translation>Wählt das ganze Dokument aus</translation>
+        </message>
+        <message>
+            <source>Select all</source>
+            <translation>Alles auswählen</translation>
+        </message>
+        <message>
+            <source>&amp;Go to time...</source>
+            <translation>Zu &amp;Zeit springen...</translation>
+        </message>
+        <message>
+            <source>Move the play head to a time you type</source>
+            <translation>Setzt den Tonkopf auf eine eingegebene Zeit</translation>
+        </message>
+        <message>
+            <source>Go to time</source>
+            <translation>Zu Zeit springen</translation>
+        </message>
     </context>
     <context>
         <name>Fade</name>
@@ -1230,6 +1277,118 @@ Bitte öffnen Sie die Adresse in Ihrem Webbrowser.</translation>
         <message>
             <source>Previous Pane</source>
             <translation>Voriger Ausschnitt</translation>
+        </message>
+        <message>
+            <source>Move the play head to the first frame</source>
+            <translation>Setzt den Tonkopf auf den ersten Frame</translation>
+        </message>
+        <message>
+            <source>Play head to start</source>
+            <translation>Tonkopf an den Anfang</translation>
+        </message>
+        <message>
+            <source>Move the play head to the last frame</source>
+            <translation>Setzt den Tonkopf auf den letzten Frame</translation>
+        </message>
+        <message>
+            <source>Play head to end</source>
+            <translation>Tonkopf an das Ende</translation>
+        </message>
+        <message>
+            <source>Move the play head one frame back</source>
+            <translation>Setzt den Tonkopf einen Frame zurück</translation>
+        </message>
+        <message>
+            <source>One frame back</source>
+            <translation>Einen Frame zurück</translation>
+        </message>
+        <message>
+            <source>Move the play head one frame forward</source>
+            <translation>Setzt den Tonkopf einen Frame vor</translation>
+        </message>
+        <message>
+            <source>One frame forward</source>
+            <translation>Einen Frame vor</translation>
+        </message>
+        <message>
+            <source>Move the play head one second back</source>
+            <translation>Setzt den Tonkopf eine Sekunde zurück</translation>
+        </message>
+        <message>
+            <source>One second back</source>
+            <translation>Eine Sekunde zurück</translation>
+        </message>
+        <message>
+            <source>Move the play head one second forward</source>
+            <translation>Setzt den Tonkopf eine Sekunde vor</translation>
+        </message>
+        <message>
+            <source>One second forward</source>
+            <translation>Eine Sekunde vor</translation>
+        </message>
+        <message>
+            <source>Move the play head one screen back</source>
+            <translation>Setzt den Tonkopf eine Bildschirmbreite zurück</translation>
+        </message>
+        <message>
+            <source>One screen back</source>
+            <translation>Eine Bildschirmbreite zurück</translation>
+        </message>
+        <message>
+            <source>Move the play head one screen forward</source>
+            <translation>Setzt den Tonkopf eine Bildschirmbreite vor</translation>
+        </message>
+        <message>
+            <source>One screen forward</source>
+            <translation>Eine Bildschirmbreite vor</translation>
+        </message>
+        <message>
+            <source>Extend the selection with the play head to the first frame</source>
+            <translation>Erweitert die Auswahl mit dem Tonkopf bis zum ersten Frame</translation>
+        </message>
+        <message>
+            <source>Extend: play head to start</source>
+            <translation>Erweitern: Tonkopf an den Anfang</translation>
+        </message>
+        <message>
+            <source>Extend the selection with the play head to the last frame</source>
+            <translation>Erweitert die Auswahl mit dem Tonkopf bis zum letzten Frame</translation>
+        </message>
+        <message>
+            <source>Extend: play head to end</source>
+            <translation>Erweitern: Tonkopf an das Ende</translation>
+        </message>
+        <message>
+            <source>Extend the selection with the play head one frame back</source>
+            <translation>Erweitert die Auswahl mit dem Tonkopf einen Frame zurück</translation>
+        </message>
+        <message>
+            <source>Extend: one frame back</source>
+            <translation>Erweitern: einen Frame zurück</translation>
+        </message>
+        <message>
+            <source>Extend the selection with the play head one frame forward</source>
+            <translation>Erweitert die Auswahl mit dem Tonkopf einen Frame vor</translation>
+        </message>
+        <message>
+            <source>Extend: one frame forward</source>
+            <translation>Erweitern: einen Frame vor</translation>
+        </message>
+        <message>
+            <source>Extend the selection with the play head one second back</source>
+            <translation>Erweitert die Auswahl mit dem Tonkopf eine Sekunde zurück</translation>
+        </message>
+        <message>
+            <source>Extend: one second back</source>
+            <translation>Erweitern: eine Sekunde zurück</translation>
+        </message>
+        <message>
+            <source>Extend the selection with the play head one second forward</source>
+            <translation>Erweitert die Auswahl mit dem Tonkopf eine Sekunde vor</translation>
+        </message>
+        <message>
+            <source>Extend: one second forward</source>
+            <translation>Erweitern: eine Sekunde vor</translation>
         </message>
     </context>
     <context>
@@ -1763,6 +1922,30 @@ hat mehr Kapitel als die 1000 Marker, die eine Datei fasst; die übrigen wurden 
         <message>
             <source>Toggle overview</source>
             <translation>Übersicht ein/aus</translation>
+        </message>
+        <message>
+            <source>Fit &amp;levels</source>
+            <translation>Pegel an&amp;passen</translation>
+        </message>
+        <message>
+            <source>Fit the level window to the document's lowest and highest levels</source>
+            <translation>Passt das Pegelfenster an den niedrigsten und höchsten Pegel des Dokuments an</translation>
+        </message>
+        <message>
+            <source>Fit levels</source>
+            <translation>Pegel anpassen</translation>
+        </message>
+        <message>
+            <source>Time &amp;ruler</source>
+            <translation>Zeit&amp;lineal</translation>
+        </message>
+        <message>
+            <source>Show or hide the time ruler above the levels</source>
+            <translation>Zeigt oder verbirgt das Zeitlineal über den Pegeln</translation>
+        </message>
+        <message>
+            <source>Toggle time ruler</source>
+            <translation>Zeitlineal ein/aus</translation>
         </message>
     </context>
     <context>

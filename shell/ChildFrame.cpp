@@ -12,6 +12,7 @@
 #include "MireltaDoc.h"
 #include "MireltaView.h"
 #include "OverviewStrip.h"
+#include "TimeRuler.h"
 #include "ToolIcons.h"
 
 int CChildFrame::s_count = 0;
@@ -30,12 +31,20 @@ CChildFrame::CChildFrame(CMireltaApp& app, CMireltaView* view)
     row->setSpacing(0);
     m_markerStrip = new CMarkerBar(view, [&app] { return app.MainFrame()->MarkerKind(); }, m_stripRow);
     row->addWidget(m_markerStrip);
+    // The time ruler likewise, between the strip and the wave area.
+    m_rulerRow = new QWidget(content);
+    auto* rulerRow = new QHBoxLayout(m_rulerRow);
+    rulerRow->setContentsMargins(CMireltaView::kLeftMargin, 0, 0, 0);
+    rulerRow->setSpacing(0);
+    m_ruler = new CTimeRuler(view, m_rulerRow);
+    rulerRow->addWidget(m_ruler);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_overview = new COverviewStrip(*view, content);
     column->addWidget(m_overview);
     column->addWidget(m_stripRow);
+    column->addWidget(m_rulerRow);
     column->addWidget(view, 1);
     setWidget(content);
     setWindowIcon(CToolIcons::AppIcon());
@@ -89,6 +98,11 @@ void CChildFrame::ShowWaveDisplay(bool waveform, bool logScale, bool overview)
     m_view->SetWaveform(waveform);
     m_view->SetLogScale(logScale);
     m_overview->setVisible(overview);
+}
+
+void CChildFrame::ShowTimeRuler(bool show)
+{
+    m_rulerRow->setVisible(show);
 }
 
 void CChildFrame::SetWindowNumber(int number)

@@ -1,6 +1,6 @@
 // The window of one view of a document inside the main window: the
-// overview of the whole document, the marker strip over the view's wave
-// area, then the view. The first document window
+// overview of the whole document, the marker strip and the time ruler over
+// the view's wave area, then the view. The first document window
 // of a run opens maximised; later ones open as they are.
 #pragma once
 
@@ -11,6 +11,7 @@ class COverviewStrip;
 class CMireltaApp;
 class CMireltaDoc;
 class CMireltaView;
+class CTimeRuler;
 
 class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     // The view drawn as waveform or level bars, its scale, the overview.
     void ShowWaveDisplay(bool waveform, bool logScale, bool overview);
     COverviewStrip* Overview() const { return m_overview; }
+    CTimeRuler* TimeRuler() const { return m_ruler; }
+    // View > Time ruler likewise.
+    void ShowTimeRuler(bool show);
     CMireltaDoc& GetDocument() const;
     // Window number among the document's windows; 0 when it has only one.
     void SetWindowNumber(int number);
@@ -51,5 +55,7 @@ private:
     QWidget* m_stripRow = nullptr;
     CMarkerBar* m_markerStrip = nullptr;
     COverviewStrip* m_overview = nullptr;
+    QWidget* m_rulerRow = nullptr;
+    CTimeRuler* m_ruler = nullptr;
     int m_windowNumber = 0;
 };

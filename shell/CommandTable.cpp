@@ -8,6 +8,7 @@
 #include "CommandIds.h"
 #include "DocCommands.h"
 #include "ExportTracksDlg.h"
+#include "GoToTimeDlg.h"
 #include "LoudnessDlg.h"
 #include "MainFrame.h"
 #include "MarkerCommands.h"
@@ -40,6 +41,11 @@ bool Stopped(T t)
 bool HasRange(T t)
 {
     return t.view->HasSelectionRange();
+}
+
+bool HasFrames(T t)
+{
+    return t.doc->HasFrames();
 }
 
 bool HasFramesAndRange(T t)
@@ -167,6 +173,14 @@ std::vector<CommandRow> MakeTable()
         {edit, ID_EDIT_UNSELECT, QT_TRANSLATE_NOOP("Edit", "Un&select selection"),
          QT_TRANSLATE_NOOP("Edit", "Unselect selection"), QT_TRANSLATE_NOOP("Edit", "Unselect"), "Esc", 0, V,
          [](T t) { t.view->OnUnselect(); }, HasRange, nullptr},
+        {edit, ID_EDIT_SELECT_ALL, QT_TRANSLATE_NOOP("Edit", "Select &all"),
+         QT_TRANSLATE_NOOP("Edit", "Select the whole document"), QT_TRANSLATE_NOOP("Edit", "Select all"), "Ctrl+A", 0,
+         V, [](T t) { t.view->SelectAll(); }, [](T t) { return t.doc->HasFrames(); }, nullptr},
+        {edit, 0, nullptr, nullptr, nullptr, nullptr, 0, A, nullptr, nullptr, nullptr},
+        {edit, ID_EDIT_GOTO_TIME, QT_TRANSLATE_NOOP("Edit", "&Go to time..."),
+         QT_TRANSLATE_NOOP("Edit", "Move the play head to a time you type"), QT_TRANSLATE_NOOP("Edit", "Go to time"),
+         "Ctrl+G", 0, V, [](T t) { CGoToTimeDlg::Run(*t.view, t.frame); }, [](T t) { return t.doc->HasFrames(); },
+         nullptr},
 
         // View
         {view, ID_VIEW_TOOLBAR, QT_TRANSLATE_NOOP("View", "&Toolbar"),
@@ -196,6 +210,15 @@ std::vector<CommandRow> MakeTable()
          QT_TRANSLATE_NOOP("View", "Show or hide the markerbar"), QT_TRANSLATE_NOOP("View", "Toggle markerbar"),
          nullptr, 0, F, [](T t) { t.frame->ToggleBar(ID_VIEW_MARKERBAR); }, nullptr,
          [](T t) { return t.frame->IsBarVisible(ID_VIEW_MARKERBAR); }},
+        {view, ID_VIEW_FIT_LEVELS, QT_TRANSLATE_NOOP("View", "Fit &levels"),
+         QT_TRANSLATE_NOOP("View", "Fit the level window to the document's lowest and highest levels"),
+         QT_TRANSLATE_NOOP("View", "Fit levels"), nullptr, 0, V, [](T t) { t.view->FitLevels(); }, HasFrames,
+         nullptr},
+        {view, ID_VIEW_TIME_RULER, QT_TRANSLATE_NOOP("View", "Time &ruler"),
+         QT_TRANSLATE_NOOP("View", "Show or hide the time ruler above the levels"),
+         QT_TRANSLATE_NOOP("View", "Toggle time ruler"), nullptr, 0, F,
+         [](T t) { t.frame->ToggleBar(ID_VIEW_TIME_RULER); }, nullptr,
+         [](T t) { return t.frame->IsBarVisible(ID_VIEW_TIME_RULER); }},
         {view, ID_VIEW_FADEBAR, QT_TRANSLATE_NOOP("View", "&Fadebar"),
          QT_TRANSLATE_NOOP("View", "Show or hide the fadebar"), QT_TRANSLATE_NOOP("View", "Toggle fadebar"), nullptr, 0,
          F, [](T t) { t.frame->ToggleBar(ID_VIEW_FADEBAR); }, nullptr,
@@ -227,14 +250,15 @@ std::vector<CommandRow> MakeTable()
          [](T t) { return t.frame->IsWaveDisplay(ID_VIEW_OVERVIEW); }},
 
         // Zoom
+        // The play head keeps its place on screen.
         {zoom, ID_ZOOM_IN, QT_TRANSLATE_NOOP("Zoom", "&in"), QT_TRANSLATE_NOOP("Zoom", "Zoom in"),
-         QT_TRANSLATE_NOOP("Zoom", "zoom in"), "Ctrl+Right", BAR_ZOOM, V, [](T t) { t.view->ZoomIn(); },
+         QT_TRANSLATE_NOOP("Zoom", "zoom in"), "Ctrl+Right", BAR_ZOOM, V, [](T t) { t.view->ZoomAtHead(1); },
          [](T t) { return !t.view->IsZoomInDisabled(); }, nullptr},
         {zoom, ID_ZOOM_NORMAL, QT_TRANSLATE_NOOP("Zoom", "&normal"), QT_TRANSLATE_NOOP("Zoom", "Normal"),
          QT_TRANSLATE_NOOP("Zoom", "normal"), "Ctrl+Down", BAR_ZOOM, V, [](T t) { t.view->ZoomNormal(); }, nullptr,
          nullptr},
         {zoom, ID_ZOOM_OUT, QT_TRANSLATE_NOOP("Zoom", "&out"), QT_TRANSLATE_NOOP("Zoom", "Zoom out"),
-         QT_TRANSLATE_NOOP("Zoom", "zoom out"), "Ctrl+Left", BAR_ZOOM, V, [](T t) { t.view->ZoomOut(); },
+         QT_TRANSLATE_NOOP("Zoom", "zoom out"), "Ctrl+Left", BAR_ZOOM, V, [](T t) { t.view->ZoomAtHead(-1); },
          [](T t) { return !t.view->IsZoomOutDisabled(); }, nullptr},
 
         // Play
@@ -426,6 +450,50 @@ std::vector<CommandRow> MakeTable()
          QT_TRANSLATE_NOOP("Keys", "Display help for clicked on buttons, menus and windows"),
          QT_TRANSLATE_NOOP("Keys", "Help"), "Shift+F1", BAR_TOOL, F, [](T t) { t.frame->OnContextHelp(); }, nullptr,
          nullptr},
+        // The play head by keyboard; Shift extends the selection from its
+        // anchor (not with the Page keys: Shift+Page keys step the fade level).
+        {nullptr, ID_HEAD_FIRST, nullptr, QT_TRANSLATE_NOOP("Keys", "Move the play head to the first frame"),
+         QT_TRANSLATE_NOOP("Keys", "Play head to start"), "Home", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::First, false); }, HasFrames, nullptr},
+        {nullptr, ID_HEAD_LAST, nullptr, QT_TRANSLATE_NOOP("Keys", "Move the play head to the last frame"),
+         QT_TRANSLATE_NOOP("Keys", "Play head to end"), "End", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::Last, false); }, HasFrames, nullptr},
+        {nullptr, ID_HEAD_FRAME_BACK, nullptr, QT_TRANSLATE_NOOP("Keys", "Move the play head one frame back"),
+         QT_TRANSLATE_NOOP("Keys", "One frame back"), "Left", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::FrameBack, false); }, HasFrames, nullptr},
+        {nullptr, ID_HEAD_FRAME_FORWARD, nullptr, QT_TRANSLATE_NOOP("Keys", "Move the play head one frame forward"),
+         QT_TRANSLATE_NOOP("Keys", "One frame forward"), "Right", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::FrameForward, false); }, HasFrames, nullptr},
+        {nullptr, ID_HEAD_SECOND_BACK, nullptr, QT_TRANSLATE_NOOP("Keys", "Move the play head one second back"),
+         QT_TRANSLATE_NOOP("Keys", "One second back"), "Alt+Left", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::SecondBack, false); }, HasFrames, nullptr},
+        {nullptr, ID_HEAD_SECOND_FORWARD, nullptr, QT_TRANSLATE_NOOP("Keys", "Move the play head one second forward"),
+         QT_TRANSLATE_NOOP("Keys", "One second forward"), "Alt+Right", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::SecondForward, false); }, HasFrames, nullptr},
+        {nullptr, ID_HEAD_PAGE_BACK, nullptr, QT_TRANSLATE_NOOP("Keys", "Move the play head one screen back"),
+         QT_TRANSLATE_NOOP("Keys", "One screen back"), "PgUp", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::PageBack, false); }, HasFrames, nullptr},
+        {nullptr, ID_HEAD_PAGE_FORWARD, nullptr, QT_TRANSLATE_NOOP("Keys", "Move the play head one screen forward"),
+         QT_TRANSLATE_NOOP("Keys", "One screen forward"), "PgDown", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::PageForward, false); }, HasFrames, nullptr},
+        {nullptr, ID_EXTEND_FIRST, nullptr, QT_TRANSLATE_NOOP("Keys", "Extend the selection with the play head to the first frame"),
+         QT_TRANSLATE_NOOP("Keys", "Extend: play head to start"), "Shift+Home", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::First, true); }, HasFrames, nullptr},
+        {nullptr, ID_EXTEND_LAST, nullptr, QT_TRANSLATE_NOOP("Keys", "Extend the selection with the play head to the last frame"),
+         QT_TRANSLATE_NOOP("Keys", "Extend: play head to end"), "Shift+End", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::Last, true); }, HasFrames, nullptr},
+        {nullptr, ID_EXTEND_FRAME_BACK, nullptr, QT_TRANSLATE_NOOP("Keys", "Extend the selection with the play head one frame back"),
+         QT_TRANSLATE_NOOP("Keys", "Extend: one frame back"), "Shift+Left", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::FrameBack, true); }, HasFrames, nullptr},
+        {nullptr, ID_EXTEND_FRAME_FORWARD, nullptr, QT_TRANSLATE_NOOP("Keys", "Extend the selection with the play head one frame forward"),
+         QT_TRANSLATE_NOOP("Keys", "Extend: one frame forward"), "Shift+Right", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::FrameForward, true); }, HasFrames, nullptr},
+        {nullptr, ID_EXTEND_SECOND_BACK, nullptr, QT_TRANSLATE_NOOP("Keys", "Extend the selection with the play head one second back"),
+         QT_TRANSLATE_NOOP("Keys", "Extend: one second back"), "Alt+Shift+Left", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::SecondBack, true); }, HasFrames, nullptr},
+        {nullptr, ID_EXTEND_SECOND_FORWARD, nullptr, QT_TRANSLATE_NOOP("Keys", "Extend the selection with the play head one second forward"),
+         QT_TRANSLATE_NOOP("Keys", "Extend: one second forward"), "Alt+Shift+Right", 0, V,
+         [](T t) { t.view->MoveHead(CMireltaView::HeadMove::SecondForward, true); }, HasFrames, nullptr},
         // The views have no panes.
         {nullptr, ID_NEXT_PANE, nullptr, QT_TRANSLATE_NOOP("Keys", "Switch to the next window pane"),
          QT_TRANSLATE_NOOP("Keys", "Next Pane"), "F6", 0, V, nullptr, Never, nullptr},

@@ -62,6 +62,9 @@ const ColorEntry kColors[] = {
     {ID_COLOR_PLAYHEAD, "ColorTonkopf", &ViewColors::playHead, 0x000000FF},
 };
 
+// Settings entry: 1 while the document windows show their time ruler.
+const char* const kTimeRulerKey = "Time ruler";
+
 const char* const kIdlePrompt = QT_TRANSLATE_NOOP("CMainFrame", "For Help, press F1");
 
 } // namespace
@@ -275,6 +278,7 @@ void CMainFrame::AddChild(CChildFrame* child)
     child->resize(std::max(area.width() * 2 / 3, 400), std::max(area.height() * 2 / 3, 200));
     child->ShowMarkerStrip(IsBarVisible(ID_VIEW_MARKERBAR));
     ApplyWaveDisplay(child);
+    child->ShowTimeRuler(IsBarVisible(ID_VIEW_TIME_RULER));
     // A marker picked on the active window's strip is the list's chosen entry.
     connect(child->MarkerStrip(), &CMarkerBar::MarkerPicked, this, [this, child](int index) {
         if (ActiveChild() == child)
@@ -366,6 +370,12 @@ void CMainFrame::ToggleBar(int commandId)
         statusBar()->setVisible(statusBar()->isHidden());
     } else if (commandId == ID_VIEW_MARKERBAR) {
         ShowMarkerBars(!IsBarVisible(ID_VIEW_MARKERBAR));
+    } else if (commandId == ID_VIEW_TIME_RULER) {
+        // Remembered for the next start.
+        const bool show = !IsBarVisible(ID_VIEW_TIME_RULER);
+        m_app.Profile().WriteInt("Settings", kTimeRulerKey, show ? 1 : 0);
+        for (CChildFrame* child : Children())
+            child->ShowTimeRuler(show);
     } else {
         ToggleBand(BandContent(commandId));
     }
@@ -384,6 +394,8 @@ void CMainFrame::ShowMarkerBars(bool show)
 
 bool CMainFrame::IsBarVisible(int commandId) const
 {
+    if (commandId == ID_VIEW_TIME_RULER)
+        return m_app.Profile().GetInt("Settings", kTimeRulerKey, 1) != 0;
     if (commandId == ID_VIEW_TOOLBAR)
         return !Band(IDR_MAINFRAME)->isHidden();
     if (commandId == ID_VIEW_STATUS_BAR)

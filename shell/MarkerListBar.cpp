@@ -1,13 +1,34 @@
 #include "MarkerListBar.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 
 #include "DialogUnits.h"
 #include "MarkerText.h"
 #include "MireltaDoc.h"
 #include "MireltaView.h"
+#include "TimeFormat.h"
+
+namespace {
+
+// The entries of the open list show the marker's time before its name; the
+// edit field keeps the name alone, which is what typing renames.
+class CTimedEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = index.data(Qt::UserRole).toString() + QStringLiteral("   ") + option->text;
+    }
+};
+
+} // namespace
 
 CMarkerListBar::CMarkerListBar(QWidget* parent) : QWidget(parent), m_list(new QComboBox(this))
 {
@@ -24,6 +45,8 @@ CMarkerListBar::CMarkerListBar(QWidget* parent) : QWidget(parent), m_list(new QC
     m_list->setToolTip(tr("Markers: choose one to jump to it, type to rename it"));
     const CDialogUnits units(font());
     m_list->setFixedWidth(units.X(131));
+    m_list->setItemDelegate(new CTimedEntryDelegate(m_list));
+    m_list->view()->setMinimumWidth(units.X(200));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
@@ -59,7 +82,8 @@ void CMarkerListBar::Fill()
     }
     const CMireltaDoc& doc = m_view->GetDocument();
     for (int i = 0; i < doc.GetMarkerCount(); ++i)
-        m_list->addItem(MarkerNameText(doc.GetMarkerName(i)));
+        m_list->addItem(MarkerNameText(doc.GetMarkerName(i)),
+                        QString::fromStdString(FormatTime(doc.GetTimeAt(doc.GetMarkerPosition(i)))));
     if (m_index >= m_list->count())
         m_index = -1;
     m_list->setCurrentIndex(m_index);

@@ -99,6 +99,12 @@ void CLevelScale::mousePressEvent(QMouseEvent* event)
     }
 }
 
+void CLevelScale::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_owner->FitLevels();
+}
+
 void CLevelScale::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();

@@ -49,6 +49,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Fits the level window to the document's levels.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     static QRect HandleRect(int y);

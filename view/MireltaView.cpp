@@ -383,6 +383,24 @@ void CMireltaView::SetLowerLevel(int y)
     RedrawLevels();
 }
 
+void CMireltaView::FitLevels()
+{
+    constexpr int32_t kMargin = 3;  // levels kept clear of either end
+    if (!m_doc.HasFrames())
+        return;
+    int32_t low = 255, high = 0;
+    for (uint32_t i = 0; i < m_doc.GetFrameCount(); ++i) {
+        const int32_t level = m_doc.GetDisplayLevel(i) & 0x7FFF;
+        low = std::min(low, level);
+        high = std::max(high, level);
+    }
+    // The handles keep more than 2 levels apart.
+    m_levelLow = std::max<int32_t>(-1, low - kMargin);
+    m_levelHigh = std::min<int32_t>(255, std::max(high + kMargin, m_levelLow + 3));
+    PlaceLevelHandles();
+    RedrawLevels();
+}
+
 void CMireltaView::RedrawLevels()
 {
     DrawNow([this](CViewDC& dc) {
@@ -403,11 +421,13 @@ void CMireltaView::wheelEvent(QWheelEvent* event)
     if (event->modifiers() & Qt::ControlModifier) {
         // Ctrl + wheel zooms, one step per notch (120 units; finer wheels
         // add up), away from the user zooming in.
+        // The frame under the pointer stays under it.
         m_wheelZoom += event->angleDelta().y();
-        for (; m_wheelZoom >= 120; m_wheelZoom -= 120)
-            ZoomIn();
-        for (; m_wheelZoom <= -120; m_wheelZoom += 120)
-            ZoomOut();
+        const int steps = m_wheelZoom / 120;
+        m_wheelZoom -= steps * 120;
+        const int x = std::max(static_cast<int>(event->position().x()), static_cast<int>(kLeftMargin));
+        if (steps != 0)
+            ZoomKeepingFrame(steps, FrameAtX(x), x);
         return;
     }
     // The wheel over the bars scrolls them as it would over the scroll bar.
@@ -423,10 +443,29 @@ void CMireltaView::StateChanged()
 
 // ------------------------------------------------------ edits on the selection
 
-void CMireltaView::ResetSelectionAndHead()
+// After an edit the play head and the selection stay where it happened;
+// the view keeps its place.
+void CMireltaView::ShowEditAt(uint32_t head, uint32_t selStart, uint32_t selEnd)
 {
-    m_playHead = m_selStart = m_selEnd = 0;
+    m_playHead = head;
+    m_anchor = m_selStart = selStart;
+    m_selEnd = selEnd;
+    BringInsideFrames();
     m_doc.UpdateAllViews();
+}
+
+// Frames put back are selected; where frames were taken away the play head
+// stands; levels changed are selected.
+void CMireltaView::ShowApplied()
+{
+    const CMireltaDoc::AppliedStep& a = m_doc.GetLastApplied();
+    const uint32_t end = a.count > 0 ? a.start + a.count - 1 : a.start;
+    switch (a.kind) {
+    case UNDO_REMOVED:
+    case UNDO_LEVELS: ShowEditAt(a.start, a.start, end); break;
+    case UNDO_INSERTED: ShowEditAt(a.start, a.start, a.start); break;
+    default: ShowEditAt(m_playHead, m_selStart, m_selEnd); break;
+    }
 }
 
 void CMireltaView::OnEditCopy()
@@ -439,8 +478,11 @@ void CMireltaView::OnEditCopy()
 void CMireltaView::OnEditCut()
 {
     OnEditCopy();
+    // While playing the copy is made and the erase refused: nothing moves.
+    const uint32_t frames = m_doc.GetFrameCount();
     m_doc.EraseRange(m_selStart, m_selEnd);
-    ResetSelectionAndHead();
+    if (m_doc.GetFrameCount() != frames)
+        ShowEditAt(m_selStart, m_selStart, m_selStart);
 }
 
 void CMireltaView::OnEditErase()
@@ -449,7 +491,7 @@ void CMireltaView::OnEditErase()
     if (m_playState != PLAY_STOPPED)
         return;
     m_doc.EraseRange(m_selStart, m_selEnd);
-    ResetSelectionAndHead();
+    ShowEditAt(m_selStart, m_selStart, m_selStart);
 }
 
 void CMireltaView::OnEditEraseOutside()
@@ -458,23 +500,24 @@ void CMireltaView::OnEditEraseOutside()
     if (m_playState != PLAY_STOPPED)
         return;
     m_doc.EraseOutside(m_selStart, m_selEnd);
-    ResetSelectionAndHead();
+    // What was kept is the whole document now.
+    ShowEditAt(0, 0, m_selEnd - m_selStart);
 }
 
 void CMireltaView::OnEditUndo()
 {
     if (m_playState != PLAY_STOPPED)
         return;
-    m_doc.Undo();
-    ResetSelectionAndHead();
+    if (m_doc.Undo())
+        ShowApplied();
 }
 
 void CMireltaView::OnEditRedo()
 {
     if (m_playState != PLAY_STOPPED)
         return;
-    m_doc.Redo();
-    ResetSelectionAndHead();
+    if (m_doc.Redo())
+        ShowApplied();
 }
 
 void CMireltaView::OnEditPaste()

@@ -66,6 +66,11 @@ public:
     void ZoomIn();
     void ZoomOut();
     void ZoomNormal();
+    // Zoom steps in (positive) or out that leave `frame` at column x, as
+    // far as scrolling can; ZoomAtHead keeps the play head where it is, or
+    // the middle of the view when the head is out of sight.
+    void ZoomKeepingFrame(int steps, uint32_t frame, int x);
+    void ZoomAtHead(int steps);
     void OnHScroll(ScrollCode code, int nativePos);
     // Makes `first` the first frame shown (at least 0), thumb and picture.
     void ScrollTo(int64_t first);
@@ -102,6 +107,9 @@ public:
     // it comes within 2 of the other end; the bars are redrawn at once.
     void SetUpperLevel(int y);
     void SetLowerLevel(int y);
+    // The level window from the document's lowest to its highest level,
+    // with a small margin, so that a quiet recording fills the height.
+    void FitLevels();
 
     // Edit commands on the selection (the document does the work).
     void OnEditCopy();
@@ -112,6 +120,7 @@ public:
     void OnEditRedo();
     void OnEditPaste();
     void OnUnselect();
+    void SelectAll();
     bool HasSelectionRange() const { return m_selStart != m_selEnd; }
     // Selects the frames that play from `startMs` for `lengthMs`, whole
     // frames as a drag across that span would (a length inside the first
@@ -119,6 +128,18 @@ public:
     // The start is scrolled into view. False, with nothing changed, when no
     // frame plays at `startMs`.
     bool SelectTimes(uint64_t startMs, uint64_t lengthMs);
+
+    // The play head by keyboard: to the first or last frame, a frame, a
+    // second of playing time or a screen back or forward; with `extend` the
+    // selection reaches from the anchor to the new place.
+    enum class HeadMove { First, Last, FrameBack, FrameForward, SecondBack, SecondForward, PageBack, PageForward };
+    void MoveHead(HeadMove move, bool extend);
+    // The play head to a frame, scrolled into view; playback goes on from
+    // there.
+    void GoToFrame(uint32_t frame);
+    // A typed time ("83.5", "1:23.456", "1:02:03.004"): false, and nothing
+    // moves, for a text that is no time or a time past the end.
+    bool GoToTime(const std::string& text);
 
     // Fade commands on the selection.
     void OnFadeIn();
@@ -228,7 +249,13 @@ private:
     void PlaceLevelHandles();
     int32_t LevelOfRow(int y) const;
     void RedrawLevels();
-    void ResetSelectionAndHead();
+    void ShowEditAt(uint32_t head, uint32_t selStart, uint32_t selEnd);
+    uint32_t FrameForMove(HeadMove move) const;
+    bool IsPlayingNow() const;
+    void ScrollToShow(uint32_t frame);
+    // Scrolls so that `first` is the first frame shown, kept in reach.
+    void SetFirstFrame(int64_t first);
+    void ShowApplied();
     void StateChanged();
     void DoSetPlayHead(uint32_t frame);
     void DoEnsurePlayHeadVisible();

@@ -135,7 +135,14 @@ void CMireltaView::OnLButtonUp(unsigned flags, int x, int y)
 
 void CMireltaView::OnRButtonDown(unsigned, int x, int)
 {
-    if (g_activeView != this || m_playState != PLAY_STOPPED || x < kLeftMargin || !m_initialised)
+    if (g_activeView != this || x < kLeftMargin || !m_initialised)
+        return;
+    // While playing the right button seeks: playback goes on from there.
+    if (IsPlayingNow()) {
+        GoToFrame(FrameAtX(x));
+        return;
+    }
+    if (m_playState != PLAY_STOPPED)
         return;
     m_captured = true;
     PlaceHeadAt(x);

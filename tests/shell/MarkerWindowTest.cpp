@@ -22,6 +22,7 @@
 #include "MdiClientWnd.h"
 #include "ShellTestUtil.h"
 #include "TempDir.h"
+#include "TimeRuler.h"
 
 namespace {
 
@@ -127,10 +128,13 @@ TEST(MarkerWindow, TheStripStandsOverTheWaveAreaColumnForColumn)
     ASSERT_TRUE(rig.started);
     MarkerWindowRig w{rig};
     QWidget* content = w.child()->widget();
+    // The time ruler stands between the strip and the wave area.
+    const int below = CMarkerBar::kHeight + CTimeRuler::kHeight;
     EXPECT_EQ(w.strip()->mapTo(content, QPoint(0, 0)),
-              w.view()->mapTo(content, QPoint(CMireltaView::kLeftMargin, -CMarkerBar::kHeight)));
+              w.view()->mapTo(content, QPoint(CMireltaView::kLeftMargin, -below)));
     EXPECT_EQ(w.strip()->width(), w.view()->GetWaveWidth());
-    EXPECT_EQ(w.StripTop() + CMarkerBar::kHeight, w.ViewTop()) << "directly above";
+    EXPECT_EQ(w.child()->TimeRuler()->width(), w.view()->GetWaveWidth());
+    EXPECT_EQ(w.StripTop() + below, w.ViewTop()) << "directly above the ruler";
     // Set with the mouse at 1 and 4 pixels per frame.
     w.Click(10);
     ASSERT_EQ(w.doc().GetMarkerCount(), 1);

@@ -65,16 +65,15 @@ TEST(PlayCommands, EnableAndCheckRulesWhilePlayingAndPaused)
     EXPECT_EQ(view.GetPlayHead(), 10u);
 
     // Erase and Undo wait for the stop; Cut copies, the erase is refused,
-    // and the selection and the play head still go back to 0.
+    // and the selection stays where it is.
     const uint32_t frames = doc.GetFrameCount();
     c.Execute(ID_EDIT_CLEAR);
     EXPECT_EQ(doc.GetFrameCount(), frames);
     EXPECT_EQ(view.GetSelEnd(), 30u);
     c.Execute(ID_EDIT_CUT);
     EXPECT_EQ(doc.GetFrameCount(), frames);
-    EXPECT_EQ(view.GetSelStart(), 0u);
-    EXPECT_EQ(view.GetSelEnd(), 0u);
-    EXPECT_EQ(view.GetPlayHead(), 0u);
+    EXPECT_EQ(view.GetSelStart(), 10u);
+    EXPECT_EQ(view.GetSelEnd(), 30u);
 
     ASSERT_TRUE(c.Execute(ID_PLAY_PAUSE));
     EXPECT_TRUE(c.IsChecked(ID_PLAY_PAUSE));

@@ -162,9 +162,10 @@ TEST(ViewPlay, PauseResumeStopAndAnotherCommandWhilePlaying)
     EXPECT_EQ(v.GetPlayState(), PLAY_ALL) << "the same mode again";
     EXPECT_FALSE(rig.output.Paused());
 
-    // Right clicks do nothing while playing.
+    // The right button seeks while playing: playback goes on from there.
     rig.RightClick(300);
-    EXPECT_EQ(v.GetPlayHead(), 3u);
+    EXPECT_EQ(v.GetPlayHead(), 300u);
+    EXPECT_EQ(v.GetPlayState(), PLAY_FROM_HEAD) << "on to the end from there";
 
     // Another command stops the play and starts at its range's start.
     ASSERT_TRUE(v.PlaySelection());

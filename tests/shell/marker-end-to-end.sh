@@ -44,10 +44,11 @@ sleep 1
 import -window root "$work/opened.png"
 
 # The play head stands at frame 0: the left edge of the wave area and its
-# top row; the strip lies right above.
+# top row; the time ruler (20 pixels) lies right above, the strip above it.
 read -r x0 top < <(look playhead "$work/opened.png") || fail "no play head on the screen"
 echo "marker end-to-end: wave area from x $x0, y $top"
-strip_y=$((top - 8))
+strip_bottom=$((top - 20))
+strip_y=$((strip_bottom - 8))
 look white "$work/opened.png" "$x0" "$strip_y" || fail "no white strip above the wave area"
 
 # Two clicks on the strip: markers at frames 10 and 30 (1 pixel per frame).
@@ -58,14 +59,14 @@ done
 sleep 0.5
 import -window root "$work/marked.png"
 for dx in 10 30; do
-    look marker "$work/marked.png" $((x0 + dx)) "$top" || fail "no marker picture and line at column $((x0 + dx))"
+    look marker "$work/marked.png" $((x0 + dx)) "$top" "$strip_bottom" || fail "no marker picture and line at column $((x0 + dx))"
 done
-look nomarker "$work/marked.png" $((x0 + 20)) "$top" || fail "a marker where none was set"
+look nomarker "$work/marked.png" $((x0 + 20)) "$top" "$strip_bottom" || fail "a marker where none was set"
 echo "marker end-to-end: two markers on the strip and in the wave area"
 
 # The marker list: click into its edit field, then the Down key chooses the
 # next entry each time.
-read -r lx ly < <(look list "$work/marked.png" $((top - 19))) || fail "no marker list on the screen"
+read -r lx ly < <(look list "$work/marked.png" $((strip_bottom - 19))) || fail "no marker list on the screen"
 echo "marker end-to-end: marker list at $lx,$ly"
 xdotool mousemove --sync "$lx" "$ly" click 1
 sleep 0.3

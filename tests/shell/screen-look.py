@@ -83,14 +83,14 @@ def playhead(shot):
     return 0
 
 
-def marker(shot, x, top):
-    picture = shot.at(x, top - 2) == RED
+def marker(shot, x, top, strip_bottom):
+    picture = shot.at(x, strip_bottom - 2) == RED
     line = all(shot.at(x, y) == RED for y in range(top, top + 4)) and shot.at(x, top + 4) != RED
     return 0 if picture and line else 1
 
 
-def nomarker(shot, x, top):
-    return 0 if shot.at(x, top - 2) == WHITE and shot.at(x, top) != RED else 1
+def nomarker(shot, x, top, strip_bottom):
+    return 0 if shot.at(x, strip_bottom - 2) == WHITE and shot.at(x, top) != RED else 1
 
 
 def head(shot, x, top):
