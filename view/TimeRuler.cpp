@@ -38,10 +38,12 @@ double MsPerColumn(const CMireltaView& view)
     return msPerFrame / view.GetPixelsPerFrame();
 }
 
-const Step& ChooseStep(const CMireltaView& view, const QFontMetrics& font)
+// `scale`: how many times larger the font and the columns are drawn
+// (printing), so that a printed ruler has the steps of the shown one.
+const Step& ChooseStep(const CMireltaView& view, const QFontMetrics& font, int scale = 1)
 {
     const double perColumn = MsPerColumn(view);
-    const int labelWidth = font.horizontalAdvance(QStringLiteral("00:00:00.0")) + kLabelGap;
+    const int labelWidth = font.horizontalAdvance(QStringLiteral("00:00:00.0")) / scale + kLabelGap;
     for (const Step& s : kSteps)
         if (perColumn > 0 && static_cast<double>(s.label) / perColumn >= labelWidth)
             return s;
@@ -115,7 +117,7 @@ void CTimeRuler::Draw(QPainter& painter, const CMireltaView& view, const QRect& 
     painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
     if (!doc.HasFrames())
         return;
-    const Step& step = ChooseStep(view, painter.fontMetrics());
+    const Step& step = ChooseStep(view, painter.fontMetrics(), scale);
     const double perColumn = MsPerColumn(view);
     const bool ticks = static_cast<double>(step.tick) / perColumn >= kMinTickGap;
     const uint64_t total = doc.GetTimeAt(doc.GetFrameCount());

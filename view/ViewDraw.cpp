@@ -15,6 +15,7 @@
 #include "InfoBarSink.h"
 #include "MireltaDoc.h"
 #include "MireltaView.h"
+#include "TimeRuler.h"
 #include "ViewColors.h"
 #include "ViewDC.h"
 #include "ViewHost.h"
@@ -127,6 +128,16 @@ void CMireltaView::OnPrint(QPainter& painter)
 {
     CViewDC dc(painter, true);
     OnDraw(dc);
+    // The time ruler under the bars, drawn as they are: twice as large.
+    QFont font = painter.font();
+    if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * 2);
+    else
+        font.setPointSizeF(font.pointSizeF() * 2);
+    painter.save();
+    painter.setFont(font);
+    CTimeRuler::Draw(painter, *this, QRect(kLeftMargin, m_waveHeight * 2, m_waveWidth * 2, CTimeRuler::kHeight * 2), 2);
+    painter.restore();
     const QString title = QString::fromStdString(m_doc.GetTitle()) + " (" +
                           QString::fromStdString(m_doc.GetPathName()) + ")";
     painter.setPen(Qt::black);

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -293,6 +294,34 @@ TEST_F(VeryLongDocument, RulerTicksStandOverTheFramesThatPlayAtTheirTimes)
                 << "a tick at column " << x << " stands for " << ms << " ms";
         }
     }
+}
+
+// Printing draws the bars twice as large, and the ruler under them alike:
+// each tick of the shown ruler comes out at twice its column.
+TEST_F(LongDocument, PrintedRulerStandsUnderThePrintedBars)
+{
+    CMireltaView& v = View();
+    CTimeRuler* ruler = rig->Frame().ActiveChild()->TimeRuler();
+    ASSERT_NE(ruler, nullptr);
+    Keys(*rig, Qt::Key_Down, Qt::ControlModifier);  // Zoom > normal
+    const std::vector<int> shown = TickColumns(ruler->grab().toImage());
+    ASSERT_GE(shown.size(), 3u);
+    const int bottom = v.GetWaveHeight() * 2 + CTimeRuler::kHeight * 2;
+    QImage page(CMireltaView::kLeftMargin + v.GetWaveWidth() * 2, bottom + 2, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    v.OnPrint(painter);
+    painter.end();
+    // Dark pixels two rows above the printed ruler's base line.
+    std::vector<int> printed;
+    for (int x = CMireltaView::kLeftMargin; x < page.width(); ++x)
+        if (qGray(page.pixel(x, bottom - 3)) < 96)
+            printed.push_back((x - CMireltaView::kLeftMargin) / 2);
+    printed.erase(std::unique(printed.begin(), printed.end()), printed.end());
+    for (int x : shown)
+        EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [x](int p) { return std::abs(p - x) <= 1; }))
+            << "no printed tick for column " << x;
+    EXPECT_EQ(printed.size(), shown.size());
 }
 
 } // namespace
