@@ -118,7 +118,8 @@ TEST_F(LongDocument, GoToTimeTakesTheFormsOfTheCommandLine)
         Activate(rig->Frame());
         AnswerGoTo(c.typed);
         Keys(*rig, Qt::Key_G, Qt::ControlModifier);
-        const auto expected = static_cast<uint32_t>(std::floor(c.seconds / kFrameSeconds));
+        // Frame 0 is the fixture's Info frame, which plays no time.
+        const auto expected = static_cast<uint32_t>(std::floor(c.seconds / kFrameSeconds)) + 1;
         EXPECT_EQ(View().GetPlayHead(), expected);
         // Scrolled into view.
         EXPECT_GE(View().GetPlayHead(), View().GetFirstFrame());
