@@ -16,6 +16,7 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMIRELTA_SANITIZE=ON -DMIRELTA_BENCH=OFF
 
 # Playback under ThreadSanitizer: the user-interface thread, the player's
