@@ -111,10 +111,18 @@ void CTruePeak::Add(const float* pcm, uint32_t frames)
 
 namespace {
 
+// The thread sanitizer's runtime is not up yet when the loader runs an
+// ifunc resolver, so its builds keep the one default version.
+#if defined(__SANITIZE_THREAD__)
+#define MIRELTA_WIDER_WHERE_SUPPORTED
+#else
+#define MIRELTA_WIDER_WHERE_SUPPORTED __attribute__((target_clones("avx2", "default")))
+#endif
+
 // Sums `in` (kHistory samples before it) through one phase into `acc`, in
 // the order libebur128 sums each value; the loop over the values vectorises
 // (wider where the processor has AVX2) without changing a sum.
-__attribute__((target_clones("avx2", "default")))
+MIRELTA_WIDER_WHERE_SUPPORTED
 void SumPhase(const double* in, uint32_t frames, const Phase& p, double* acc)
 {
     std::fill(acc, acc + frames, 0.0);

@@ -22,14 +22,15 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # Playback under ThreadSanitizer: the user-interface thread, the player's
 # worker thread and the audio output's thread share the play state. Saving
 # hands what it writes to a thread of its own, loading walks long files on
-# one and peaks are decoded on one. Only the playback, saving, scanning and
-# peaks tests are built and run here.
+# one, peaks are decoded on one and loudness is measured on several. Only
+# the playback, saving, scanning, peaks and loudness tests are built and run
+# here.
 tsan=build-tsan
 cmake -S "$root" -B "$root/$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELTA_TSAN=ON \
     -DMIRELTA_BENCH=OFF -DMIRELTA_GUI=OFF >/dev/null
-cmake --build "$root/$tsan" -j "$jobs" --target play_tests play_sdl_tests save_tests engine_tests peaks_tests
+cmake --build "$root/$tsan" -j "$jobs" --target play_tests play_sdl_tests save_tests engine_tests peaks_tests loudness_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$root/$tsan" --output-on-failure -j "$jobs" -R '^(Playback|PlayerReadStart|PlayStress|SdlDiskOutput|Save|SaveOracles|ScanBeside|MpegStream|PeaksOracle|PeakWorker)\.'
+    ctest --test-dir "$root/$tsan" --output-on-failure -j "$jobs" -R '^(Playback|PlayerReadStart|PlayStress|SdlDiskOutput|Save|SaveOracles|ScanBeside|MpegStream|PeaksOracle|PeakWorker)\.|^LoudnessMeasure\.(SameFiguresEveryTimeWhateverTheThreads|SilenceHasNoLoudnessAndCancelStops)$'
 
 # The view playing while its window works, under ThreadSanitizer: Qt itself is
 # not instrumented, so only this one test, whose threads other than the
