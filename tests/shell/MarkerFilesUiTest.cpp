@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "AppRig.h"
+#include "MenuClicks.h"
 #include "CommandIds.h"
 #include "ShellTestUtil.h"
 #include "TempDir.h"
@@ -66,25 +67,6 @@ void TypeNameAndAccept(QFileDialog& dialog, const QString& path)
         dialog.reject();
         FAIL() << "the dialog does not take " << path.toStdString();
     }
-}
-
-// Clicks the menu title in the menu bar, then the item.
-void ChooseFromMenu(AppRig& rig, const QString& menuTitle, int id)
-{
-    QMenuBar* bar = rig.Frame().menuBar();
-    QAction* title = nullptr;
-    for (QAction* a : bar->actions())
-        if (a->text() == menuTitle)
-            title = a;
-    ASSERT_NE(title, nullptr) << menuTitle.toStdString();
-    rig.Frame().UpdateCommandStates();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-    QMenu* menu = title->menu();
-    ASSERT_TRUE(menu && menu->isVisible());
-    QAction* item = rig.Commands().Action(id);
-    ASSERT_TRUE(item->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    AppRig::Settle();
 }
 
 TEST(MarkerFilesUi, SaveAsWritesChaptersWhenTheBoxIsTickedAndRemembersIt)

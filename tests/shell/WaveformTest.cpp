@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "AppRig.h"
+#include "MenuClicks.h"
 #include "CommandIds.h"
 #include "LevelScale.h"
 #include "OverviewStrip.h"
@@ -26,24 +27,6 @@ std::string ToneSilenceTone(const CTempDir& dir)
                                 tone + "' '" + silence + "' '" + tone + "' '" + all + "' && " +
                                 "lame --quiet --noreplaygain -b 128 '" + all + "' '" + mp3 + "'";
     return std::system(command.c_str()) == 0 ? mp3 : std::string();
-}
-
-void ChooseFromMenu(AppRig& rig, const QString& menuTitle, int id)
-{
-    QMenuBar* bar = rig.Frame().menuBar();
-    QAction* title = nullptr;
-    for (QAction* a : bar->actions())
-        if (a->text() == menuTitle)
-            title = a;
-    ASSERT_NE(title, nullptr) << menuTitle.toStdString();
-    rig.Frame().UpdateCommandStates();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-    QMenu* menu = title->menu();
-    ASSERT_TRUE(menu && menu->isVisible());
-    QAction* item = rig.Commands().Action(id);
-    ASSERT_TRUE(item->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    AppRig::Settle();
 }
 
 bool WaitForPeaks(CMireltaDoc& doc)
