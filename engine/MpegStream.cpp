@@ -18,6 +18,7 @@ namespace {
 
 constexpr FourCC kWave = MakeFourCC("WAVE");
 constexpr FourCC kMpeg = MakeFourCC("MPEG");
+constexpr FourCC kRmp3 = MakeFourCC("RMP3");
 // Records in a row that describe no frame after which the rest of an index
 // is taken for damage too: a sparse file claiming millions of zero records
 // is not read to its end.
@@ -123,14 +124,18 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
     }
 
     m_form = StreamForm::Plain;
+    uint64_t riffData = 0;
     if (m_riff.OpenForm(path, kMpeg, nullptr, 0)) {
         m_form = StreamForm::RiffMpeg;
         m_riff.CountFrameRecords(true);
         ReadMarks(markBuffer, markLength);
         m_riff.Close();
     }
-    // Parsed from byte 0, RIFF headers and all: the header search steps
-    // over them.
+    // Looked up from the form's start, the chunks in any order; the "RMP3"
+    // form other programs write holds its stream as "MPEG" does.
+    if (m_riff.OpenForm(path, m_form == StreamForm::RiffMpeg ? kMpeg : kRmp3, nullptr, 0))
+        riffData = m_riff.DataStart();
+    m_riff.Close();
     m_parser = CreateParser(inputBufferBytes);
     m_file = CDiskFile::OpenRead(path);
     if (!m_parser || !m_file) {
@@ -142,15 +147,17 @@ bool CMpegStream::Open(const std::string& path, void* markBuffer, uint32_t& mark
     // other binary frames in it hold bytes that read as frame headers.
     uint8_t head[kId3v2HeaderBytes] = {};
     const bool read = m_file->Read(head, sizeof head) == static_cast<long>(sizeof head);
-    const uint64_t tag = read && m_form == StreamForm::Plain ? Id3v2Length(head) : 0;
-    m_dataStart = tag < m_file->Size() ? tag : 0;
+    const uint64_t start = riffData ? riffData : read ? Id3v2Length(head) : 0;
+    m_dataStart = start < m_file->Size() ? start : 0;
     SeekDataStart();
     m_scanDue = true;
     return true;
 }
 
 // The data starts a stream as byte 0 does: a frame right behind an ID3v2
-// tag is where a frame was expected, and so the stream's first frame.
+// tag, or at the start of a RIFF "MPEG" file's "data" chunk, is where a
+// frame was expected, and so the stream's first frame. The bytes before it
+// are not searched.
 void CMpegStream::SeekDataStart()
 {
     Reseek(m_parser, m_file.get(), m_dataStart);

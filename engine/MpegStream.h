@@ -108,7 +108,7 @@ private:
     MpegParser* m_parser = nullptr;
     std::unique_ptr<CDiskFile> m_file;
     std::unique_ptr<CMappedFile> m_map;  // during ScanParsed, when the file maps
-    uint64_t m_dataStart = 0;            // byte the parse begins at, behind an ID3v2 tag
+    uint64_t m_dataStart = 0;            // byte the parse begins at: behind an ID3v2 tag, a RIFF "data" chunk's body
     uint64_t m_releaseAt = 0;            // walk byte from which on the map lets go of pages behind
     uint64_t m_mappedTo = 0;             // byte up to which the map was asked to map ahead
     // While the file is walked on a thread of its own: the walker's side of

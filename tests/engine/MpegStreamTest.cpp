@@ -505,7 +505,7 @@ TEST(MpegStream, MarksFollowTheRecordsOnly)
 TEST(MpegStream, RiffMpegIsParsedAndKeepsItsMarks)
 {
     // A bogus record chunk is ignored: the frames are found by parsing the
-    // whole file, RIFF headers included.
+    // "data" chunk, whose start is where the first frame is expected.
     const auto audio = ReadBytes(FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3"));
     std::vector<uint8_t> marks(2 * 108, 0x5E);
     const auto bogus = Syn1Records({FrameInfo{12345, 8000, 1, 2, 3, 4, 5}});
@@ -516,12 +516,14 @@ TEST(MpegStream, RiffMpegIsParsedAndKeepsItsMarks)
     EXPECT_EQ(s.GetForm(), StreamForm::RiffMpeg);
     EXPECT_EQ(r.marks, marks);
     EXPECT_EQ(s.uiRuns, 0);
-    // 31 frames, the first of which follows no frame.
-    ASSERT_EQ(s.frames.size(), 30u);
-    const uint64_t dataStart = ReadBytes(file.Path()).size() - audio.size();
+    // All 31 frames, as in the plain stream.
     CRecordingStream plain;
     OpenAndScan(plain, FixturePath("mpeg1-l3-48000-stereo-192k-notag.mp3"));
-    EXPECT_EQ(s.frames[0].info.position, plain.frames[1].info.position + dataStart * 8);
+    ASSERT_EQ(plain.frames.size(), 31u);
+    ASSERT_EQ(s.frames.size(), 31u);
+    const uint64_t dataStart = ReadBytes(file.Path()).size() - audio.size();
+    for (size_t k = 0; k < s.frames.size(); ++k)
+        EXPECT_EQ(s.frames[k].info.position, plain.frames[k].info.position + dataStart * 8) << k;
 }
 
 TEST(MpegStream, StreamObjectServesOneFileAndClosesTwice)
