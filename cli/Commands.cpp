@@ -250,6 +250,27 @@ int RunInfo(const CliArguments& arguments)
     return FinishOutput(kExitOk);
 }
 
+// The playing time of frames added one by one, exact until it is cut to
+// whole milliseconds: samples counted in units of 1/kUnitsPerSecond s, a
+// multiple of every MPEG sample rate, so that no rounding adds up.
+class CPlayingTime {
+public:
+    void Add(uint32_t sampleRate)
+    {
+        if (sampleRate > 0)
+            m_units += uint64_t{CMireltaDoc::SamplesPerFrame(sampleRate)} * (kUnitsPerSecond / sampleRate);
+    }
+    uint64_t Milliseconds() const
+    {
+        return static_cast<uint64_t>(static_cast<unsigned __int128>(m_units) * 1000 / kUnitsPerSecond);
+    }
+
+private:
+    // The least common multiple of 8, 11.025, 12, 16, 22.05, 24, 32, 44.1 and 48 kHz.
+    static constexpr uint64_t kUnitsPerSecond = 14112000;
+    uint64_t m_units = 0;
+};
+
 int RunFrames(const CliArguments& arguments)
 {
     const std::string& path = arguments.operands[0];
@@ -265,12 +286,17 @@ int RunFrames(const CliArguments& arguments)
     out << "index\tposition\tlevel\tsample_rate\tmode\tbitrate\tduration_ms\ttime_ms";
     out.EndLine();
     const uint32_t count = doc.GetFrameCount();
+    CPlayingTime played;
     for (uint32_t i = 0; i < count; ++i) {
         const FrameEntry& e = doc.GetEntry(i);
         const FrameInfo& f = e.Table()->Record(e.sourceFrame);
+        // A header frame that begins the stream is not played.
+        const bool header = i == 0 && doc.StartsWithHeaderFrame();
+        if (!header)
+            played.Add(f.sampleRate);
         out << uint64_t{i} << '\t' << f.position << '\t' << static_cast<uint64_t>(static_cast<uint16_t>(e.Level()))
             << '\t' << uint64_t{f.sampleRate} << '\t' << uint64_t{f.mode} << '\t' << uint64_t{f.bitrate} << '\t'
-            << uint64_t{f.durationMs} << '\t' << uint64_t{f.timeMs};
+            << uint64_t{header ? 0u : f.durationMs} << '\t' << played.Milliseconds();
         out.EndLine();
     }
     out.Flush();
@@ -332,7 +358,9 @@ const std::array kCommands = {
         "  mode         0 stereo, 1 joint stereo, 2 dual channel, 3 mono\n"
         "  bitrate      kbit/s\n"
         "  duration_ms  the frame's duration, truncated to whole milliseconds\n"
-        "  time_ms      running time at the end of the frame, truncated\n",
+        "  time_ms      playing time at the end of the frame, truncated\n"
+        "A header frame (Xing or Info) that begins the stream is not played: its\n"
+        "duration_ms and time_ms are 0, and the time counts from the frame behind it.\n",
         "",
         RunFrames,
     },

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "DecodeUtil.h"
 #include "TestUtil.h"
 
 extern char** environ;
@@ -372,7 +373,8 @@ TEST(Cli, DurationAgreesWithFfprobe)
 
 // Every listed frame is checked against the header found at its position in
 // the file: the header's own fields, its length against the next position,
-// and the running time against an exact sum.
+// and the playing time against an exact sum. A leading header frame is not
+// played: its time is 0 and the time counts from the frame behind it.
 TEST(Cli, FramesListingMatchesTheFrameHeaders)
 {
     for (const FixtureCase& c : kFixtures) {
@@ -380,6 +382,7 @@ TEST(Cli, FramesListingMatchesTheFrameHeaders)
         const std::vector<uint8_t> bytes = ReadBytes(FixturePath(c.file));
         const std::vector<Line> lines = ListFrames(FixturePath(c.file));
         ASSERT_EQ(lines.size(), c.frames);
+        const uint32_t lead = StartsWithHeaderFrame(bytes) ? 1 : 0;
         uint32_t gaps = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
             SCOPED_TRACE("frame " + std::to_string(i));
@@ -392,8 +395,8 @@ TEST(Cli, FramesListingMatchesTheFrameHeaders)
             EXPECT_EQ(l.bitrate, h->bitrate);
             EXPECT_EQ(l.mode, h->mode);
             EXPECT_LE(l.level, 255u);
-            EXPECT_EQ(l.durationMs, TruncatedMs(1, h->samples, h->sampleRate));
-            EXPECT_EQ(l.timeMs, TruncatedMs(i + 1, h->samples, h->sampleRate));
+            EXPECT_EQ(l.durationMs, i < lead ? 0 : TruncatedMs(1, h->samples, h->sampleRate));
+            EXPECT_EQ(l.timeMs, TruncatedMs(i + 1 - std::min<size_t>(i + 1, lead), h->samples, h->sampleRate));
             EXPECT_LE(l.position / 8 + h->bytes, bytes.size());
             if (i + 1 < lines.size()) {
                 ASSERT_GE(lines[i + 1].position, l.position + h->bytes * 8);
@@ -401,13 +404,32 @@ TEST(Cli, FramesListingMatchesTheFrameHeaders)
             }
         }
         EXPECT_EQ(gaps, c.gaps);
-        // The listing's running time is the file's; `info` counts from the
-        // first frame of sound, behind a leading header frame (both cut to
-        // whole milliseconds).
+        // The listing's time base is the document's: `info` gives its
+        // duration (summed from the table's whole milliseconds).
         const RunResult info = RunCli({"info", FixturePath(c.file)});
-        const bool lead = StartsWithHeaderFrame(bytes);
-        EXPECT_NEAR(std::stod(InfoValue(ParseInfo(info.out), "duration_ms")),
-                    lines.back().timeMs - (lead ? lines[0].durationMs : 0), 1.0);
+        EXPECT_NEAR(std::stod(InfoValue(ParseInfo(info.out), "duration_ms")), lines.back().timeMs, 1.0);
+    }
+}
+
+// libmpg123's reading of files that begin with a header frame (which it
+// takes as the tag it is and decodes to nothing): the end of its k-th decoded
+// frame is the time the listing gives the frame behind the header frame.
+TEST(Cli, FramesListingTimesAreLibmpg123s)
+{
+    for (const char* file : {"mpeg1-l3-44100-joint-128k.mp3", "mpeg1-l3-44100-joint-vbr-id3v2.mp3"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(StartsWithHeaderFrame(ReadBytes(FixturePath(file))));
+        const std::vector<Line> lines = ListFrames(FixturePath(file));
+        const DecodedAudio decoded = DecodeMpegFile(FixturePath(file));
+        ASSERT_GT(decoded.rate, 0);
+        ASSERT_EQ(lines.size(), decoded.frames.size() + 1);
+        EXPECT_EQ(lines[0].timeMs, 0u);
+        EXPECT_EQ(lines[0].durationMs, 0u);
+        uint64_t samples = 0;
+        for (size_t k = 0; k < decoded.frames.size(); ++k) {
+            samples += decoded.frames[k].samples.size() / static_cast<size_t>(decoded.channels);
+            ASSERT_EQ(lines[k + 1].timeMs, samples * 1000 / static_cast<uint64_t>(decoded.rate)) << "frame " << k + 1;
+        }
     }
 }
 
@@ -554,8 +576,8 @@ TEST(Cli, FramesBehindOtherBytesAreTheCleanFilesFrames)
     const std::string clean128 = FixturePath("mpeg1-l3-44100-joint-128k.mp3");
     const std::vector<uint8_t> bytes128 = ReadBytes(clean128);
 
-    // RIFF "MPEG": the stream is read from byte 0 through the RIFF headers,
-    // so its first frame follows no frame, like one behind garbage.
+    // RIFF "MPEG": the stream begins at the "data" chunk, where its first
+    // frame is, as at the start of a plain file.
     const std::string riffMpeg = dir.File("riff-mpeg.rmp");
     const auto marks = Chunk("mark", MarkRecords(2));
     WriteFile(riffMpeg, Riff("MPEG", {marks, Chunk("data", bytes128)}));
@@ -564,8 +586,6 @@ TEST(Cli, FramesBehindOtherBytesAreTheCleanFilesFrames)
     // Copies of a file one after the other: every frame follows another,
     // and the listing spans many chunks of the frame table.
     const std::string copies = dir.File("copies.mp3");
-    // Kept well under ten minutes of audio: the exact running time below
-    // is what the engine's sum gives only up to about 22,000 frames.
     constexpr uint32_t kCopies = 100;
     std::vector<uint8_t> repeated;
     for (uint32_t i = 0; i < kCopies; ++i)
@@ -584,7 +604,7 @@ TEST(Cli, FramesBehindOtherBytesAreTheCleanFilesFrames)
          {{0, 300}, {8, 357}, {17, 401}, {28, 449}}, std::pair<uint32_t, uint64_t>{17, 7461}},
         {"truncated", FixturePath("mpeg1-l3-44100-joint-128k-truncated.mp3"), clean128, 0, 40, {{0, 0}},
          std::nullopt},
-        {"RIFF MPEG", riffMpeg, clean128, 1, 41, {{0, riffMpegShift}}, std::nullopt},
+        {"RIFF MPEG", riffMpeg, clean128, 0, 41, {{0, riffMpegShift}}, std::nullopt},
     };
     for (const ShiftCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -618,7 +638,7 @@ TEST(Cli, FramesBehindOtherBytesAreTheCleanFilesFrames)
         const uint64_t copy = i / clean.size();
         ASSERT_EQ(lines[i].position, c.position + copy * bytes128.size() * 8) << i;
         ASSERT_EQ(lines[i].level, c.level) << i;
-        ASSERT_EQ(lines[i].timeMs, TruncatedMs(i + 1, 1152, 44100)) << i;
+        ASSERT_EQ(lines[i].timeMs, TruncatedMs(i, 1152, 44100)) << i;   // the first Info frame plays no time
     }
 }
 
@@ -1504,8 +1524,10 @@ TEST(Cli, RiffOutputOfVbrGivesItsAverageByteRate)
     };
     const std::vector<Line> frames = ListFrames(riff);
     ASSERT_FALSE(frames.empty());
-    const double seconds = frames.back().timeMs / 1000.0;
-    // The frames' own time, Info frame included (it lies in the data chunk).
+    // The frames' own time, Info frame included (it lies in the data chunk;
+    // the listing gives it no playing time).
+    ASSERT_EQ(frames[0].timeMs, 0u);
+    const double seconds = frames.back().timeMs / 1000.0 + 1152.0 / 44100;
     EXPECT_NEAR(duration(riff), seconds, 0.03);
     EXPECT_NEAR(duration(riff), duration(source), 0.03 + 1152.0 / 44100);
     const std::vector<uint8_t> bytes = ReadBytes(riff);
