@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -63,6 +64,9 @@ struct ChildSetup {
     mode_t umask = 022;
     rlim_t fileSizeLimit = RLIM_INFINITY;   // RLIMIT_FSIZE: writes beyond fail with EFBIG
     std::string tmpdir = "";                // TMPDIR for the child, when not empty
+    // The child is traced (PTRACE_TRACEME), stopped at its start: the
+    // parent's whileRunning steps it and lets it go.
+    bool traced = false;
     // Called in the parent while the child runs, with its pid; the child
     // is reaped afterwards.
     std::function<void(pid_t)> whileRunning = nullptr;
@@ -100,6 +104,8 @@ ChildRun RunCli(const std::vector<std::string>& args, const std::string& scratch
             setenv("TMPDIR", setup.tmpdir.c_str(), 1);
         if (setup.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(125);
+        if (setup.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(126);
         std::vector<char*> argv{const_cast<char*>(kCli.c_str())};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -288,6 +294,29 @@ bool NoTemporaryLeft(const CTempDir& dir)
         if (name.size() > 7 && name[0] == '.' && name[name.size() - 7] == '.')
             return false;
     return true;
+}
+
+// Steps a traced child (ChildSetup::traced) from system call to system
+// call until `until` holds, then lets it go on untraced after `meanwhile`
+// has run. A child that ends first is left to be reaped.
+void StepTracedUntil(pid_t pid, const std::function<bool()>& until, const std::function<void()>& meanwhile)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
+        return;   // the stop at exec
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int pass = 0;   // a signal for the child, passed on
+    while (!until()) {
+        ptrace(PTRACE_SYSCALL, pid, nullptr, pass);
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOWAIT) != 0 ||
+            info.si_code == CLD_EXITED || info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+            return;
+        waitpid(pid, &status, 0);
+        pass = WIFSTOPPED(status) && WSTOPSIG(status) != (SIGTRAP | 0x80) ? WSTOPSIG(status) : 0;
+    }
+    meanwhile();
+    ptrace(PTRACE_DETACH, pid, nullptr, pass);
 }
 
 std::string Info(const std::string& path, const std::string& key)
@@ -485,6 +514,36 @@ bool TaggedLameStream(const CTempDir& dir)
     WriteFile(dir / "tagged.mp3", bytes);
     WriteFile(dir / "expected.mp3", bytes);
     return true;
+}
+
+// `stream` as the "data" chunk of a RIFF file of `form` ("MPEG", "RMP3"),
+// behind an "INFO" list: the frames start neither at byte 0 nor right
+// behind the headers.
+std::vector<uint8_t> RiffMpeg(const std::vector<uint8_t>& stream, const std::string& form)
+{
+    const std::vector<uint8_t> list = {'I', 'N', 'F', 'O'};
+    std::vector<uint8_t> body(form.begin(), form.end());
+    PutChunkHeader(body, "LIST", list.size());
+    body.insert(body.end(), list.begin(), list.end());
+    PutChunkHeader(body, "data", stream.size());
+    body.insert(body.end(), stream.begin(), stream.end());
+    if (stream.size() % 2)
+        body.push_back(0);
+    std::vector<uint8_t> file;
+    PutChunkHeader(file, "RIFF", body.size());
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+// Every frame of `saved` decodes as the same frame of `source` does.
+void ExpectSameAudio(const std::string& source, const std::string& saved)
+{
+    const DecodedAudio expected = DecodeMpegFile(source);
+    const DecodedAudio got = DecodeMpegFile(saved);
+    EXPECT_EQ(got.errors, 0) << saved;
+    ASSERT_EQ(got.frames.size(), expected.frames.size()) << saved;
+    for (size_t k = 0; k < expected.frames.size(); ++k)
+        ASSERT_EQ(got.frames[k].samples, expected.frames[k].samples) << saved << ": decoded frame " << k;
 }
 
 std::vector<HostileCase> Cases()
@@ -1072,22 +1131,21 @@ std::vector<HostileCase> Cases()
          {},
          [](Dir dir, const ChildRun&) { EXPECT_FALSE(fs::exists(dir / "out.mp3")); },
          [](Dir dir, ChildSetup& setup) {
-             // Once the save has begun it is held while every byte of the
-             // source becomes zero, in place, then goes on.
+             // The edit is held at the system call that made its temporary
+             // file (the source was opened and scanned, no frame of it
+             // read for the save) while every byte of the source becomes
+             // zero, in place; then it goes on.
              const std::string source = dir / "long.mp3";
+             setup.traced = true;
              setup.whileRunning = [&dir, source](pid_t pid) {
                  const std::vector<uint8_t> zeros(fs::file_size(source), 0);
-                 while (NoTemporaryLeft(dir)) {
-                     siginfo_t info{};
-                     if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-                         info.si_pid != 0)
-                         return;
-                     std::this_thread::sleep_for(std::chrono::microseconds(200));
-                 }
-                 kill(pid, SIGSTOP);
-                 std::fstream(source, std::ios::binary | std::ios::in | std::ios::out)
-                     .write(reinterpret_cast<const char*>(zeros.data()), static_cast<std::streamsize>(zeros.size()));
-                 kill(pid, SIGCONT);
+                 StepTracedUntil(
+                     pid, [&dir] { return !NoTemporaryLeft(dir); },
+                     [&] {
+                         std::fstream(source, std::ios::binary | std::ios::in | std::ios::out)
+                             .write(reinterpret_cast<const char*>(zeros.data()),
+                                    static_cast<std::streamsize>(zeros.size()));
+                     });
              };
          }},
         // Messages.
@@ -1156,12 +1214,30 @@ std::vector<HostileCase> Cases()
              EXPECT_EQ(ReadBytes(dir / "tagged.mp3"), ReadBytes(dir / "expected.mp3")) << "the source is untouched";
              EXPECT_EQ(Info(dir / "tagged.mp3", "frames"), "193");
              EXPECT_EQ(Info(dir / "out.mp3", "frames"), "193");
-             const DecodedAudio source = DecodeMpegFile(dir / "tagged.mp3");
-             const DecodedAudio saved = DecodeMpegFile(dir / "out.mp3");
-             EXPECT_EQ(saved.errors, 0);
-             ASSERT_EQ(saved.frames.size(), source.frames.size());
-             for (size_t k = 0; k < source.frames.size(); ++k)
-                 ASSERT_EQ(saved.frames[k].samples, source.frames[k].samples) << "decoded frame " << k;
+             ExpectSameAudio(dir / "tagged.mp3", dir / "out.mp3");
+         }},
+        {"the same stream in RIFF \"MPEG\" and \"RMP3\" files and in our RIFF \"WAVE\" file: every frame is kept",
+         [](Dir dir, std::string& skip) {
+             if (!TaggedLameStream(dir))
+                 skip = "sox or lame is not installed";
+             WriteFile(dir / "wrapped.rmp", RiffMpeg(ReadBytes(dir / "raw.mp3"), "MPEG"));
+             WriteFile(dir / "rmp3.rmp", RiffMpeg(ReadBytes(dir / "raw.mp3"), "RMP3"));
+             return std::vector<std::string>{"edit", dir / "wrapped.rmp", "-o", dir / "out.mp3"};
+         },
+         0, "", "",
+         {},
+         [](Dir dir, const ChildRun&) {
+             // The first frame lies at the start of the "data" chunk.
+             EXPECT_EQ(Info(dir / "wrapped.rmp", "frames"), "193");
+             EXPECT_EQ(Info(dir / "rmp3.rmp", "frames"), "193");
+             EXPECT_EQ(Info(dir / "out.mp3", "frames"), "193");
+             ExpectSameAudio(dir / "raw.mp3", dir / "out.mp3");
+             const ChildRun toWave = RunCli({"edit", dir / "raw.mp3", "--riff", "-o", dir / "out.wav"}, dir / "w");
+             const ChildRun back = RunCli({"edit", dir / "out.wav", "-o", dir / "back.mp3"}, dir / "b");
+             EXPECT_EQ(toWave.exitCode, 0) << toWave.err;
+             EXPECT_EQ(back.exitCode, 0) << back.err;
+             EXPECT_EQ(Info(dir / "out.wav", "frames"), "193");
+             ExpectSameAudio(dir / "raw.mp3", dir / "back.mp3");
          }},
     };
 }
