@@ -1947,6 +1947,18 @@ hat mehr Kapitel als die 1000 Marker, die eine Datei fasst; die übrigen wurden 
             <source>Toggle time ruler</source>
             <translation>Zeitlineal ein/aus</translation>
         </message>
+        <message>
+            <source>Fit &amp;document</source>
+            <translation>Ganzes &amp;Dokument</translation>
+        </message>
+        <message>
+            <source>Show the whole document in the window's width</source>
+            <translation>Zeigt das ganze Dokument in der Breite des Fensters</translation>
+        </message>
+        <message>
+            <source>Fit document</source>
+            <translation>Ganzes Dokument</translation>
+        </message>
     </context>
     <context>
         <name>Window</name>

@@ -59,6 +59,7 @@ enum CommandId : int {
     ID_VIEW_OVERVIEW = 32944,
     ID_VIEW_TIME_RULER = 32966,
     ID_VIEW_FIT_LEVELS = 32967,
+    ID_VIEW_FIT_ZOOM = 32968,
     // Zoom
     ID_ZOOM_NORMAL = 32783,
     ID_ZOOM_OUT = 32784,

@@ -214,6 +214,11 @@ std::vector<CommandRow> MakeTable()
          QT_TRANSLATE_NOOP("View", "Fit the level window to the document's lowest and highest levels"),
          QT_TRANSLATE_NOOP("View", "Fit levels"), nullptr, 0, V, [](T t) { t.view->FitLevels(); }, HasFrames,
          nullptr},
+        // Ctrl+F: the key other editors give to fitting the width.
+        {view, ID_VIEW_FIT_ZOOM, QT_TRANSLATE_NOOP("View", "Fit &document"),
+         QT_TRANSLATE_NOOP("View", "Show the whole document in the window's width"),
+         QT_TRANSLATE_NOOP("View", "Fit document"), "Ctrl+F", 0, V, [](T t) { t.view->ZoomFit(); }, HasFrames,
+         [](T t) { return t.view->IsFit(); }},
         {view, ID_VIEW_TIME_RULER, QT_TRANSLATE_NOOP("View", "Time &ruler"),
          QT_TRANSLATE_NOOP("View", "Show or hide the time ruler above the levels"),
          QT_TRANSLATE_NOOP("View", "Toggle time ruler"), nullptr, 0, F,

@@ -41,16 +41,14 @@ uint32_t CMarkerBar::FrameAtX(int x) const
 {
     if (!m_view)
         return 0;
-    const double p = m_view->GetPixelsPerFrame();
-    const auto t = static_cast<int64_t>(std::max(x, 0) + p / 2);
-    const auto frame = static_cast<int64_t>(static_cast<double>(t) / p) + m_view->GetFirstFrame();
-    return static_cast<uint32_t>(std::min<int64_t>(frame, m_view->GetLastFrame()));
+    // The frame whose start is nearest: half a bar to the right.
+    const auto half = static_cast<int>(m_view->GetPixelsPerFrame() / 2);
+    return m_view->FrameAtX(CMireltaView::kLeftMargin + std::max(x, 0) + half);
 }
 
 int64_t CMarkerBar::ColumnOfFrame(uint32_t frame) const
 {
-    const double d = static_cast<double>(static_cast<int64_t>(frame) - m_view->GetFirstFrame());
-    return static_cast<int64_t>(std::floor(d * m_view->GetPixelsPerFrame()));
+    return m_view->XOfFrame(frame) - CMireltaView::kLeftMargin;
 }
 
 QRect CMarkerBar::PictureRect(int16_t type, int64_t column) const

@@ -63,6 +63,8 @@ void CMireltaView::OnInitialUpdate()
 {
     m_levelScale = new CLevelScale(this);
     RebuildBrushes();
+    m_fit = false;
+    m_zoomNum = m_zoomDen = 1;
     m_pixelsPerFrame = 1.0;
     m_firstFrame = m_selStart = m_selEnd = m_playHead = m_playStart = m_playEnd = m_lastFrame = 0;
 
@@ -122,6 +124,9 @@ void CMireltaView::OnUpdate()
         m_lastFrame = 0;
         m_firstFrame = 0;
     }
+    // Fit keeps showing the whole document as its length changes.
+    if (m_fit)
+        ApplyFit();
     UpdateZoomFlags();
     FitScrollBar();
     // Only the active view speaks to the bars: another window of the same
@@ -140,14 +145,56 @@ void CMireltaView::OnUpdate()
 
 uint32_t CMireltaView::FrameAtX(int x) const
 {
-    x = std::max(x, kLeftMargin);
-    const uint64_t f = static_cast<uint64_t>((x - kLeftMargin) / m_pixelsPerFrame) + m_firstFrame;
-    return f > m_lastFrame ? m_lastFrame : static_cast<uint32_t>(f);
+    const int64_t column = ColumnOf(m_firstFrame) + (std::max(x, static_cast<int>(kLeftMargin)) - kLeftMargin);
+    return static_cast<uint32_t>(std::min<int64_t>(FrameOfColumn(column), m_lastFrame));
 }
 
 int CMireltaView::XOfFrame(uint32_t frame) const
 {
-    return static_cast<int>((Signed(frame) - Signed(m_firstFrame)) * m_pixelsPerFrame) + kLeftMargin;
+    const int64_t x = ColumnOf(frame) - ColumnOf(m_firstFrame) + kLeftMargin;
+    return static_cast<int>(std::clamp<int64_t>(x, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+int CMireltaView::ColumnsOfFrame(uint32_t frame) const
+{
+    return static_cast<int>(std::max<int64_t>(1, ColumnOf(int64_t{frame} + 1) - ColumnOf(frame)));
+}
+
+int64_t CMireltaView::FrameOfColumn(int64_t column) const
+{
+    int64_t f = (column * m_zoomDen + m_zoomNum - 1) / m_zoomNum;
+    if (f > 0 && ColumnOf(f) > column)
+        --f;  // no frame starts here: the one before reaches into it
+    return f;
+}
+
+uint32_t CMireltaView::AlignToColumn(uint32_t frame) const
+{
+    return static_cast<uint32_t>(FrameOfColumn(ColumnOf(frame)));
+}
+
+std::vector<CMireltaView::Cell> CMireltaView::CellsOf(uint32_t a, uint32_t b, int scale) const
+{
+    std::vector<Cell> cells;
+    const int64_t base = ColumnOf(m_firstFrame);
+    for (int64_t f = AlignToColumn(a); f <= b;) {
+        const int64_t c = ColumnOf(f);
+        const int64_t next = std::max(f + 1, FrameOfColumn(c + 1));
+        const int64_t end = std::min<int64_t>(next, int64_t{m_lastFrame} + 1);
+        cells.push_back({static_cast<uint32_t>(f), static_cast<uint32_t>(std::max<int64_t>(1, end - f)),
+                         kLeftMargin + static_cast<int>((c - base) * scale),
+                         static_cast<int>((ColumnOf(next) - c) * scale)});
+        f = next;
+    }
+    return cells;
+}
+
+void CMireltaView::SetScale(int64_t num, int64_t den)
+{
+    m_zoomNum = std::max<int64_t>(1, num);
+    m_zoomDen = std::max<int64_t>(1, den);
+    m_pixelsPerFrame = static_cast<double>(m_zoomNum) / static_cast<double>(m_zoomDen);
+    m_visibleFrames = static_cast<uint32_t>(std::max(0, m_waveWidth) * m_zoomDen / m_zoomNum);
 }
 
 void CMireltaView::UpdateZoomFlags()
@@ -186,8 +233,21 @@ void CMireltaView::ZoomIn()
 {
     if (m_zoomInDisabled)
         return;
-    m_pixelsPerFrame *= 2;
-    m_visibleFrames = static_cast<uint32_t>(std::max(0, m_waveWidth) / m_pixelsPerFrame);
+    if (m_fit) {
+        // From Fit to the first of the steps that is closer.
+        m_fit = false;
+        const int64_t frames = int64_t{m_lastFrame} + 1, width = std::max(1, m_waveWidth);
+        int64_t num = 1, den = 1;
+        if (frames > width)
+            while (frames > width * den * 2)
+                den *= 2;
+        else
+            while (num * frames <= width)
+                num *= 2;
+        SetScale(num, den);
+    } else {
+        m_zoomDen > 1 ? SetScale(m_zoomNum, m_zoomDen / 2) : SetScale(m_zoomNum * 2, m_zoomDen);
+    }
     UpdateZoomFlags();
     if (m_visibleFrames >= m_lastFrame) {
         m_scrollBar.Enable(false);
@@ -214,8 +274,8 @@ void CMireltaView::ZoomOut()
 {
     if (m_zoomOutDisabled)
         return;
-    m_pixelsPerFrame *= 0.5;
-    m_visibleFrames = static_cast<uint32_t>(std::max(0, m_waveWidth) / m_pixelsPerFrame);
+    m_fit = false;
+    m_zoomNum > 1 ? SetScale(m_zoomNum / 2, m_zoomDen) : SetScale(m_zoomNum, m_zoomDen * 2);
     m_zoomInDisabled = 0;
     const uint32_t v = m_visibleFrames;
     const uint32_t l = m_lastFrame;
@@ -241,8 +301,8 @@ void CMireltaView::ZoomOut()
 
 void CMireltaView::ZoomNormal()
 {
-    m_pixelsPerFrame = 1.0;
-    m_visibleFrames = static_cast<uint32_t>(std::max(0, m_waveWidth));
+    m_fit = false;
+    SetScale(1, 1);
     UpdateZoomFlags();
     if (m_visibleFrames >= m_lastFrame) {
         SetScrollRange(0, 0);
@@ -262,6 +322,25 @@ void CMireltaView::ZoomNormal()
     StateChanged();
 }
 
+void CMireltaView::ZoomFit()
+{
+    if (!m_initialised || !m_doc.HasFrames() || m_waveWidth <= 0)
+        return;
+    m_fit = true;
+    ApplyFit();
+    UpdateZoomFlags();
+    FitScrollBar();
+    Invalidate(m_waveRect);
+    StateChanged();
+}
+
+void CMireltaView::ApplyFit()
+{
+    const int64_t frames = m_doc.HasFrames() ? m_doc.GetFrameCount() : 1;
+    SetScale(std::max(1, m_waveWidth), frames);
+    m_firstFrame = 0;
+}
+
 void CMireltaView::OnHScroll(ScrollCode code, int nativePos)
 {
     const int64_t v = m_visibleFrames;
@@ -269,8 +348,8 @@ void CMireltaView::OnHScroll(ScrollCode code, int nativePos)
     const int64_t f = m_firstFrame;
     const int64_t lineMax = std::max<int64_t>(0, l - v + 1);
     const int64_t pageMax = std::max<int64_t>(0, l - v);
-    const bool zoomedOut = m_pixelsPerFrame < 1.0;
-    const int64_t group = zoomedOut ? static_cast<int64_t>(1.0 / m_pixelsPerFrame) : 1;
+    // A line is a column: the frames drawn in the first one.
+    const int64_t group = std::max<int64_t>(1, FrameOfColumn(ColumnOf(f) + 1) - f);
     int64_t nf = f;
     switch (code) {
     case ScrollCode::LineLeft:
@@ -323,8 +402,7 @@ void CMireltaView::OnHScroll(ScrollCode code, int nativePos)
 void CMireltaView::ScrollTo(int64_t first)
 {
     first = std::max<int64_t>(first, 0);
-    if (m_pixelsPerFrame < 1.0)
-        first = static_cast<int64_t>(static_cast<int64_t>(first * m_pixelsPerFrame) / m_pixelsPerFrame);
+    first = AlignToColumn(static_cast<uint32_t>(std::min<int64_t>(first, UINT32_MAX)));
     m_scrollBar.SetPos(static_cast<int32_t>(first));
     m_firstFrame = static_cast<uint32_t>(first);
     Invalidate(m_waveRect);
@@ -337,7 +415,10 @@ void CMireltaView::OnSize()
         return;
     m_waveWidth = width() - kLeftMargin;
     m_waveHeight = height() - kScrollBarHeight;
-    m_visibleFrames = static_cast<uint32_t>(std::max(0, m_waveWidth) / m_pixelsPerFrame);
+    if (m_fit)
+        ApplyFit();
+    else
+        SetScale(m_zoomNum, m_zoomDen);
     m_waveRect = QRect(QPoint(kLeftMargin, 0), QPoint(width() - 1, m_waveHeight - 1));
     FitScrollBar();
     m_scrollBar.setGeometry(0, m_waveHeight, m_waveWidth + kLeftMargin, kScrollBarHeight);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QBrush>
 #include <QImage>
@@ -66,6 +67,11 @@ public:
     void ZoomIn();
     void ZoomOut();
     void ZoomNormal();
+    // The whole document in the full width, at whatever fraction of a pixel
+    // per frame that takes; kept through resizing and edits until another
+    // zoom is chosen. Zoom in goes on from the next step in.
+    void ZoomFit();
+    bool IsFit() const { return m_fit; }
     // Zoom steps in (positive) or out that leave `frame` at column x, as
     // far as scrolling can; ZoomAtHead keeps the play head where it is, or
     // the middle of the view when the head is out of sight.
@@ -75,8 +81,14 @@ public:
     // Makes `first` the first frame shown (at least 0), thumb and picture.
     void ScrollTo(int64_t first);
     void OnSize();
+    // Columns and frames. The scale is a ratio of whole numbers (a power of
+    // two, or the width over the frame count at Fit): frame f starts at
+    // column f * num / den (rounded down) counted from the document's start,
+    // so every column shows whole frames, or part of one frame.
     uint32_t FrameAtX(int x) const;
     int XOfFrame(uint32_t frame) const;
+    // Columns the frame's bar spans (at least 1).
+    int ColumnsOfFrame(uint32_t frame) const;
     // Scrolls so that `first` is the first visible frame, or as near as the
     // zoom allows.
     void ScrollTo(uint32_t first);
@@ -250,6 +262,25 @@ private:
     int32_t LevelOfRow(int y) const;
     void RedrawLevels();
     void ShowEditAt(uint32_t head, uint32_t selStart, uint32_t selEnd);
+    // The scale as pixels per frame num / den (both at least 1).
+    void SetScale(int64_t num, int64_t den);
+    void ApplyFit();
+    // Column of a frame from the document's start, and the frame drawn in
+    // such a column: the first that starts in it, or the one reaching into
+    // it from the left.
+    int64_t ColumnOf(int64_t frame) const { return frame * m_zoomNum / m_zoomDen; }
+    int64_t FrameOfColumn(int64_t column) const;
+    // The first frame of the column the frame is drawn in.
+    uint32_t AlignToColumn(uint32_t frame) const;
+    // One column group of the wave area: its frames and where it is drawn
+    // (scale 2 when printing).
+    struct Cell {
+        uint32_t frame;
+        uint32_t frames;
+        int x;
+        int width;
+    };
+    std::vector<Cell> CellsOf(uint32_t a, uint32_t b, int scale) const;
     uint32_t FrameForMove(HeadMove move) const;
     bool IsPlayingNow() const;
     void ScrollToShow(uint32_t frame);
@@ -285,12 +316,11 @@ private:
     // document shortened it) is brought back to the last frame.
     void BringInsideFrames();
     // A dashed line through the wave area at each marker whose frame lies
-    // in the columns DrawFrames just drew (frames a..b in groups of step).
-    void DrawMarkerLines(CViewDC& dc, uint32_t a, uint32_t b, uint32_t step, int barWidth, int h);
-    // The waveform of frames a..b in groups of step, columns barWidth wide
-    // from x; the dBFS scale left of it.
-    void DrawWaveColumns(CViewDC& dc, uint32_t a, uint32_t b, uint32_t step, int barWidth, int x, int h);
-    void FillWaveBackground(CViewDC& dc, uint32_t a, uint32_t columns, uint32_t step, int barWidth, int x, int h);
+    // in the cells DrawFrames just drew.
+    void DrawMarkerLines(CViewDC& dc, const std::vector<Cell>& cells, int h);
+    // The waveform of the cells; the dBFS scale left of it.
+    void DrawWaveColumns(CViewDC& dc, const std::vector<Cell>& cells, int h);
+    void FillWaveBackground(CViewDC& dc, const std::vector<Cell>& cells, int h);
     void DrawDbScale(CViewDC& dc, int h);
     void UpdatePeakPolling();
     void PollPeaks();
@@ -317,6 +347,9 @@ private:
     int32_t m_waveHeight = 0;
     uint32_t m_firstFrame = 0;
     double m_pixelsPerFrame = 1.0;
+    int64_t m_zoomNum = 1;
+    int64_t m_zoomDen = 1;
+    bool m_fit = false;
     int32_t m_dragMode = 1;
     uint32_t m_lastFrame = 0;
     uint32_t m_visibleFrames = 0;

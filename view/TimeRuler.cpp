@@ -56,10 +56,10 @@ double Column(const CMireltaView& view, uint64_t ms)
     const uint32_t f = FrameAtTime(doc, ms);
     const uint32_t start = doc.GetTimeAt(f);
     const uint32_t end = doc.GetTimeAt(f + 1);
-    const double ppf = view.GetPixelsPerFrame();
+    const int columns = view.ColumnsOfFrame(f);
     // Inside a bar wider than a column the tick goes as far as the time
     // reaches into the frame.
-    const double inside = ppf > 1.0 && end > start ? static_cast<double>(ms - start) / (end - start) * ppf : 0.0;
+    const double inside = columns > 1 && end > start ? static_cast<double>(ms - start) / (end - start) * columns : 0.0;
     return (view.XOfFrame(f) - CMireltaView::kLeftMargin) + inside;
 }
 
@@ -132,9 +132,10 @@ void CTimeRuler::Draw(QPainter& painter, const CMireltaView& view, const QRect& 
         if (x > rect.right())
             break;
         painter.drawLine(x, rect.bottom(), x, rect.bottom() - (labelled ? h / 2 : h / 5));
-        if (labelled)
-            painter.drawText(x + 2, rect.top(), rect.width(), h / 2 + 2, Qt::AlignLeft | Qt::AlignTop,
-                             QString::fromStdString(Label(t, step.label)));
+        const QString label = labelled ? QString::fromStdString(Label(t, step.label)) : QString();
+        // A label cut off by the right edge would read as another time.
+        if (labelled && x + 2 + painter.fontMetrics().horizontalAdvance(label) <= rect.right())
+            painter.drawText(x + 2, rect.top(), rect.width(), h / 2 + 2, Qt::AlignLeft | Qt::AlignTop, label);
     }
 }
 

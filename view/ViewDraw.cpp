@@ -7,6 +7,7 @@
 // screen; drawing "at once" (play-head moves, selection drags) draws onto the
 // picture and repaints exactly the pixels it touched, without OnDraw.
 #include <algorithm>
+#include <vector>
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -34,49 +35,34 @@ int64_t Signed(uint32_t v)
 
 void CMireltaView::DrawFrames(CViewDC& dc, uint32_t from, uint32_t to, bool fillRest)
 {
-    const bool printing = dc.IsPrinting();
-    const int h = printing ? m_waveHeight * 2 : m_waveHeight;
-    uint32_t a = from;
-    uint32_t b = to;
-    int x = kLeftMargin;
+    const int scale = dc.IsPrinting() ? 2 : 1;
+    const int h = m_waveHeight * scale;
+    int restX = kLeftMargin;
     if (m_lastFrame != 0) {
-        a = std::max(from, m_firstFrame);
-        b = std::min(to, m_lastFrame);
-        const float scale = static_cast<float>(h) / static_cast<float>(m_levelHigh - m_levelLow);
-        uint32_t step = 1;
-        int barWidth = 1;
-        if (m_pixelsPerFrame >= 1.0)
-            barWidth = static_cast<int>(m_pixelsPerFrame);
-        else
-            step = static_cast<uint32_t>(1.0 / m_pixelsPerFrame);
-        if (printing)
-            barWidth *= 2;
-        x = XOfFrame(a);
+        const uint32_t a = std::max(from, m_firstFrame);
+        const uint32_t b = std::min(to, m_lastFrame);
+        const std::vector<Cell> cells = CellsOf(a, b, scale);
+        const float levelScale = static_cast<float>(h) / static_cast<float>(m_levelHigh - m_levelLow);
         if (m_waveform) {
-            DrawWaveColumns(dc, a, b, step, barWidth, x, h);
+            DrawWaveColumns(dc, cells, h);
         } else {
-            for (uint64_t u = a; u <= b; u += step) {
-                const uint16_t v = m_doc.GetDisplayLevel(static_cast<uint32_t>(u));
-                float y = static_cast<float>(static_cast<int>(v & 0x7FFF) - m_levelLow) * scale;
-                if (y < 0)
-                    y = 0;
+            for (const Cell& c : cells) {
+                const uint16_t v = m_doc.GetDisplayLevel(c.frame);
+                const float y = std::max(0.0f, static_cast<float>(static_cast<int>(v & 0x7FFF) - m_levelLow) * levelScale);
                 const int top = static_cast<int>(static_cast<float>(h) - y);
-                const bool selected = m_selStart <= u && u <= m_selEnd;
+                const bool selected = m_selStart <= c.frame && c.frame <= m_selEnd;
                 const QBrush& bar =
                     (v & 0x8000) ? m_brCutEdge : selected ? m_brSelectionAmplitude : m_brStreamAmplitude;
-                dc.FillRect(x, top, x + barWidth, h, bar);
-                dc.FillRect(x, 0, x + barWidth, top, selected ? m_brSelectionBackground : m_brStreamBackground);
-                x += barWidth;
+                dc.FillRect(c.x, top, c.x + c.width, h, bar);
+                dc.FillRect(c.x, 0, c.x + c.width, top, selected ? m_brSelectionBackground : m_brStreamBackground);
             }
         }
-        DrawMarkerLines(dc, a, b, step, barWidth, h);
+        DrawMarkerLines(dc, cells, h);
+        if (!cells.empty())
+            restX = cells.back().x + cells.back().width;
     }
-    if (fillRest && Signed(b) < Signed(a) + m_visibleFrames) {
-        const int restX =
-            m_lastFrame == 0 ? kLeftMargin
-                             : static_cast<int>((Signed(b) - Signed(a) + 1) * m_pixelsPerFrame) + kLeftMargin;
+    if (fillRest && restX < m_waveWidth + kLeftMargin)
         dc.FillRect(restX, 0, m_waveWidth + kLeftMargin, h, m_brStreamBackground);
-    }
 }
 
 void CMireltaView::DrawPlayHead(CViewDC& dc, uint32_t frame)
@@ -84,18 +70,16 @@ void CMireltaView::DrawPlayHead(CViewDC& dc, uint32_t frame)
     uint32_t old = m_playHead;
     const int64_t lastVisible = Signed(m_firstFrame) + m_visibleFrames;
     if (m_firstFrame <= old && Signed(old) <= lastVisible && frame != old) {
-        if (m_pixelsPerFrame < 1.0) {
-            // Lowered to the first frame of its group: that frame's column is
-            // the one the line was drawn over.
-            old = static_cast<uint32_t>(static_cast<int64_t>(old * m_pixelsPerFrame) / m_pixelsPerFrame);
-            m_playHead = old;
-        }
+        // Lowered to the first frame of its column: that column is the one
+        // the line was drawn over.
+        old = AlignToColumn(old);
+        m_playHead = old;
         DrawFrames(dc, old, old + 1, false);
     }
     m_playHead = std::min(frame, m_lastFrame);
     if (m_firstFrame <= frame && Signed(frame) <= lastVisible) {
         const int x = XOfFrame(m_playHead);
-        const int w = m_pixelsPerFrame > 1.0 ? static_cast<int>(m_pixelsPerFrame) : 1;
+        const int w = m_zoomNum > m_zoomDen ? ColumnsOfFrame(m_playHead) : 1;
         dc.FillRect(x, 0, x + w, m_waveHeight, m_brPlayHead);
     }
     if (m_playHead < m_lastFrame && g_activeView == this) {

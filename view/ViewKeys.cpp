@@ -103,10 +103,7 @@ void CMireltaView::SetFirstFrame(int64_t first)
     first = std::clamp<int64_t>(first, 0, maxFirst);
     // Zoomed out, a column shows a group of frames from a multiple of the
     // group on, as scrolling keeps it.
-    if (m_pixelsPerFrame < 1.0) {
-        const auto group = static_cast<int64_t>(1.0 / m_pixelsPerFrame);
-        first -= first % group;
-    }
+    first = AlignToColumn(static_cast<uint32_t>(first));
     m_firstFrame = static_cast<uint32_t>(first);
     if (m_scrollBar.isEnabled())
         m_scrollBar.SetPos(static_cast<int32_t>(first));
@@ -131,8 +128,12 @@ void CMireltaView::ZoomKeepingFrame(int steps, uint32_t frame, int x)
         ZoomIn();
     for (; steps < 0 && !m_zoomOutDisabled; ++steps)
         ZoomOut();
-    if (m_scrollBar.isEnabled())
-        SetFirstFrame(int64_t{frame} - static_cast<int64_t>(std::floor((x - kLeftMargin) / m_pixelsPerFrame)));
+    if (m_scrollBar.isEnabled()) {
+        // The first frame that starts at or right of the column that puts
+        // `frame` at x: its bar then begins at x or left of it.
+        const int64_t column = ColumnOf(frame) - (x - kLeftMargin);
+        SetFirstFrame(column > 0 ? (column * m_zoomDen + m_zoomNum - 1) / m_zoomNum : 0);
+    }
     StateChanged();
 }
 

@@ -23,20 +23,18 @@ void CMireltaView::OnMarkersChanged()
     emit MarkersChanged();
 }
 
-void CMireltaView::DrawMarkerLines(CViewDC& dc, uint32_t a, uint32_t b, uint32_t step, int barWidth, int h)
+void CMireltaView::DrawMarkerLines(CViewDC& dc, const std::vector<Cell>& cells, int h)
 {
-    if (b < a)
+    if (cells.empty())
         return;
-    // The last column drawn stands for frames lastStart..lastStart+step-1.
-    const uint64_t lastStart = a + uint64_t{(b - a) / step} * step;
-    const uint64_t hi = std::min<uint64_t>(lastStart + step - 1, m_lastFrame);
-    const int x0 = XOfFrame(a);
+    const uint32_t lo = cells.front().frame;
+    const uint32_t hi = cells.back().frame + cells.back().frames - 1;
     const int scale = dc.IsPrinting() ? 2 : 1;
     for (const MarkerRecord& m : m_doc.GetMarkers()) {
-        if (m.position < a || m.position > hi)
+        if (m.position < lo || m.position > hi)
             continue;
         const QBrush brush(MarkerColor(m.type));
-        const int x = x0 + static_cast<int>((m.position - a) / step) * barWidth;
+        const int x = kLeftMargin + (XOfFrame(m.position) - kLeftMargin) * scale;
         for (int y = 0; y < h; y += (kDash + kGap) * scale)
             dc.FillRect(x, y, x + scale, std::min(y + kDash * scale, h), brush);
     }

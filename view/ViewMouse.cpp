@@ -182,6 +182,5 @@ bool CMireltaView::OverSelectionEdge(int x, int y) const
     const uint32_t f = FrameAtX(x);
     if (f < m_selStart || f > m_selEnd)
         return false;
-    const int barWidth = std::max(1, static_cast<int>(m_pixelsPerFrame));
-    return x - XOfFrame(m_selStart) < kReach || XOfFrame(m_selEnd) + barWidth - 1 - x < kReach;
+    return x - XOfFrame(m_selStart) < kReach || XOfFrame(m_selEnd) + ColumnsOfFrame(m_selEnd) - 1 - x < kReach;
 }

@@ -51,13 +51,15 @@ double ReachOfDb(double db, bool logScale)
 
 } // namespace
 
-void CMireltaView::DrawWaveColumns(CViewDC& dc, uint32_t a, uint32_t b, uint32_t step, int barWidth, int x, int h)
+void CMireltaView::DrawWaveColumns(CViewDC& dc, const std::vector<Cell>& cells, int h)
 {
-    if (b < a)
+    if (cells.empty())
         return;
-    const uint32_t columns = (b - a) / step + 1;
-    std::vector<PeakColumn> peaks(columns);
-    m_doc.GetPeakColumns(a, step, columns, peaks.data());
+    const uint32_t a = cells.front().frame;
+    const uint32_t b = cells.back().frame + cells.back().frames - 1;
+    std::vector<PeakColumn> peaks(cells.size());
+    for (size_t k = 0; k < cells.size(); ++k)
+        m_doc.GetPeakColumns(cells[k].frame, cells[k].frames, 1, &peaks[k]);
     const int lanes = m_doc.GetFrameMode(a) == 3 ? 1 : 2;
     const int laneHeight = h / lanes;
     const int half = std::max(1, laneHeight / 2 - 1);
@@ -70,15 +72,16 @@ void CMireltaView::DrawWaveColumns(CViewDC& dc, uint32_t a, uint32_t b, uint32_t
     };
     const float levelScale = static_cast<float>(h) / static_cast<float>(m_levelHigh - m_levelLow);
     // Zoomed in, a frame spans several columns: its samples are drawn.
-    const bool detail = step == 1 && barWidth >= 2 && !dc.IsPrinting();
+    const bool detail = m_zoomNum >= 2 * m_zoomDen && !dc.IsPrinting();
     if (detail) {
         if (!m_detail)
             m_detail = new CWaveDetail;
         m_detail->Prepare(m_doc, a, b);
     }
-    FillWaveBackground(dc, a, columns, step, barWidth, x, h);
-    for (uint32_t k = 0; k < columns; ++k, x += barWidth) {
-        const uint32_t u = a + k * step;
+    FillWaveBackground(dc, cells, h);
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const uint32_t u = cells[k].frame;
+        const int x = cells[k].x, barWidth = cells[k].width;
         const PeakColumn& c = peaks[k];
         const bool selected = m_selStart <= u && u <= m_selEnd;
         const bool cut = (m_doc.GetDisplayLevel(u) & 0x8000) != 0;
@@ -135,16 +138,15 @@ void CMireltaView::DrawWaveColumns(CViewDC& dc, uint32_t a, uint32_t b, uint32_t
 // The columns' backgrounds as one rectangle per run of selected or
 // unselected columns: a one-pixel-wide fill the height of the view per
 // column costs a span per row, several times the waves' own drawing.
-void CMireltaView::FillWaveBackground(CViewDC& dc, uint32_t a, uint32_t columns, uint32_t step, int barWidth, int x,
-                                      int h)
+void CMireltaView::FillWaveBackground(CViewDC& dc, const std::vector<Cell>& cells, int h)
 {
-    uint32_t runStart = 0;
+    size_t runStart = 0;
     bool runSelected = false;
-    for (uint32_t k = 0; k <= columns; ++k) {
-        const uint32_t u = a + k * step;
-        const bool selected = k < columns && m_selStart <= u && u <= m_selEnd;
-        if (k > 0 && (k == columns || selected != runSelected)) {
-            dc.FillRect(x + static_cast<int>(runStart) * barWidth, 0, x + static_cast<int>(k) * barWidth, h,
+    for (size_t k = 0; k <= cells.size(); ++k) {
+        const bool selected = k < cells.size() && m_selStart <= cells[k].frame && cells[k].frame <= m_selEnd;
+        if (k > 0 && (k == cells.size() || selected != runSelected)) {
+            const Cell& last = cells[k - 1];
+            dc.FillRect(cells[runStart].x, 0, last.x + last.width, h,
                         runSelected ? m_brSelectionBackground : m_brStreamBackground);
             runStart = k;
         }
@@ -243,8 +245,7 @@ void CMireltaView::ScrollTo(uint32_t first)
     const int64_t maxFirst = std::max<int64_t>(0, static_cast<int64_t>(m_lastFrame) - m_visibleFrames + 1);
     int64_t f = std::min<int64_t>(first, m_visibleFrames >= m_lastFrame ? 0 : maxFirst);
     // Zoomed out, the view starts at the first frame of a column group.
-    if (m_pixelsPerFrame < 1.0)
-        f = static_cast<int64_t>(static_cast<int64_t>(f * m_pixelsPerFrame) / m_pixelsPerFrame);
+    f = AlignToColumn(static_cast<uint32_t>(f));
     if (f == m_firstFrame)
         return;
     m_firstFrame = static_cast<uint32_t>(f);

@@ -52,6 +52,9 @@ GERMAN = {
         "Fit the level window to the document's lowest and highest levels":
             "Passt das Pegelfenster an den niedrigsten und höchsten Pegel des Dokuments an",
         "Fit levels": "Pegel anpassen",
+        "Fit &document": "Ganzes &Dokument",
+        "Show the whole document in the window's width": "Zeigt das ganze Dokument in der Breite des Fensters",
+        "Fit document": "Ganzes Dokument",
     },
     "CGoToTimeDlg": {
         "Go to time": "Zu Zeit springen",

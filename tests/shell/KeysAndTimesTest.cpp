@@ -28,9 +28,9 @@ constexpr double kFrameSeconds = 1152.0 / 44100.0;  // every frame of the fixtur
 
 // The fixture's frames `copies` times over: 41 frames, about a second, each
 // time (the stream has no tag to get in the way).
-std::string LongFile(const CTempDir& dir, int copies)
+std::string LongFile(const CTempDir& dir, int copies, const char* fixture = kJoint)
 {
-    std::ifstream in(Fixture(kJoint), std::ios::binary);
+    std::ifstream in(Fixture(fixture), std::ios::binary);
     const std::string one((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string path = dir.Path() + "/long.mp3";
     std::ofstream out(path, std::ios::binary);
@@ -239,6 +239,41 @@ std::vector<int> TickColumns(const QImage& grab)
     return columns;
 }
 
+// The ruler as grabbed: a tick for each tick step's time over the columns
+// of the frame that plays then (from the frame length alone), and no tick
+// anywhere else.
+void ExpectTicksOverTheirFrames(const CMireltaView& v, CTimeRuler& ruler, double frameSeconds)
+{
+    const double ppf = v.GetPixelsPerFrame();
+    const QImage grab = ruler.grab().toImage();
+    const std::vector<int> ticks = TickColumns(grab);
+    const uint64_t step = ruler.TickStepMs();
+    const double firstSeconds = v.GetFirstFrame() * frameSeconds;
+    int checked = 0;
+    for (uint64_t t = static_cast<uint64_t>(std::ceil(firstSeconds * 1000 / step)) * step;; t += step) {
+        const auto frame = static_cast<uint32_t>(std::floor(t / 1000.0 / frameSeconds));
+        if (frame >= v.GetDocument().GetFrameCount())
+            break;
+        const double left = (static_cast<double>(frame) - v.GetFirstFrame()) * ppf;
+        if (left > grab.width() - 2)
+            break;
+        const double right = left + std::max(1.0, ppf);
+        const bool found = std::any_of(ticks.begin(), ticks.end(), [&](int x) {
+            return x >= std::floor(left) - 1 && x <= right + 1;
+        });
+        EXPECT_TRUE(found) << "no tick for " << t << " ms over columns " << left << ".." << right;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+    for (int x : ticks) {
+        const double frame = v.GetFirstFrame() + x / ppf;
+        const double ms = frame * frameSeconds * 1000;
+        const double near = std::round(ms / step) * step;
+        EXPECT_LE(std::abs(ms - near), frameSeconds * 1000 * std::max(1.0, 1.5 / ppf) + 1)
+            << "a tick at column " << x << " stands for " << ms << " ms";
+    }
+}
+
 TEST_F(VeryLongDocument, RulerTicksStandOverTheFramesThatPlayAtTheirTimes)
 {
     CMireltaView& v = View();
@@ -265,35 +300,7 @@ TEST_F(VeryLongDocument, RulerTicksStandOverTheFramesThatPlayAtTheirTimes)
         const double ppf = v.GetPixelsPerFrame();
         SCOPED_TRACE(testing::Message() << ppf << " px per frame, first frame " << v.GetFirstFrame());
         ASSERT_EQ(ppf, std::pow(2.0, c.zoomSteps));
-        const QImage grab = ruler->grab().toImage();
-        const std::vector<int> ticks = TickColumns(grab);
-        const uint64_t step = ruler->TickStepMs();
-        const double firstSeconds = v.GetFirstFrame() * kFrameSeconds;
-        int checked = 0;
-        for (uint64_t t = static_cast<uint64_t>(std::ceil(firstSeconds * 1000 / step)) * step;; t += step) {
-            // The frame that plays at t, from the frame length alone.
-            const auto frame = static_cast<uint32_t>(std::floor(t / 1000.0 / kFrameSeconds));
-            if (frame >= v.GetDocument().GetFrameCount())
-                break;
-            const double left = (static_cast<double>(frame) - v.GetFirstFrame()) * ppf;
-            if (left > grab.width() - 2)
-                break;
-            const double right = left + std::max(1.0, ppf);
-            const bool found = std::any_of(ticks.begin(), ticks.end(), [&](int x) {
-                return x >= std::floor(left) - 1 && x <= right + 1;
-            });
-            EXPECT_TRUE(found) << "no tick for " << t << " ms over columns " << left << ".." << right;
-            ++checked;
-        }
-        EXPECT_GE(checked, 3);
-        // And no tick anywhere else.
-        for (int x : ticks) {
-            const double frame = v.GetFirstFrame() + x / ppf;
-            const double ms = frame * kFrameSeconds * 1000;
-            const double near = std::round(ms / step) * step;
-            EXPECT_LE(std::abs(ms - near), kFrameSeconds * 1000 * std::max(1.0, 1.5 / ppf) + 1)
-                << "a tick at column " << x << " stands for " << ms << " ms";
-        }
+        ExpectTicksOverTheirFrames(v, *ruler, kFrameSeconds);
     }
 }
 
@@ -323,6 +330,95 @@ TEST_F(LongDocument, PrintedRulerStandsUnderThePrintedBars)
         EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [x](int p) { return std::abs(p - x) <= 1; }))
             << "no printed tick for column " << x;
     EXPECT_EQ(printed.size(), shown.size());
+}
+
+// 8 kHz mono at 8 kbit/s: 37 frames of 72 ms, no tag and no Info frame;
+// 1350 copies play about an hour in 3.6 MB.
+const char kSmall[] = "mpeg25-l3-8000-mono-8k.mp3";
+constexpr double kSmallFrameSeconds = 576.0 / 8000.0;
+
+// Fit as a person sees it, with everything selected (by the caller, before
+// the window changed size, so that only the resize can have fitted the
+// view): every column of the wave area shows the selection (none is left
+// over past the last frame), the play head at the last frame ends in the
+// last column, a click on a column selects the frame that lies as far into
+// the document, and the ruler's ticks stand over their frames.
+void ExpectFitFillsTheWidth(AppRig& rig, CMireltaView& v)
+{
+    constexpr int kLeft = CMireltaView::kLeftMargin;
+    const uint32_t frames = v.GetDocument().GetFrameCount();
+    const int width = v.GetWaveWidth();
+    SCOPED_TRACE(testing::Message() << frames << " frames in " << width << " columns");
+    EXPECT_TRUE(v.IsFit());
+    EXPECT_FALSE(v.GetScrollBar().isEnabled()) << "nothing to scroll";
+    EXPECT_EQ(v.GetFirstFrame(), 0u);
+    Keys(rig, Qt::Key_End);
+    const QImage grab = v.grab().toImage();
+    const QColor head = Color(g_viewColors.playHead);
+    const QColor selected[] = {Color(g_viewColors.markerBackground), Color(g_viewColors.markerAmplitude)};
+    int lastHeadColumn = -1;
+    std::vector<int> unselected;
+    for (int x = kLeft; x < kLeft + width; ++x) {
+        const QColor c = grab.pixelColor(x, 1);
+        if (c == head)
+            lastHeadColumn = x;
+        else if (c != selected[0] && c != selected[1])
+            unselected.push_back(x);
+    }
+    EXPECT_TRUE(unselected.empty()) << unselected.size() << " columns show no selection, the first "
+                                    << unselected.front();
+    EXPECT_GE(lastHeadColumn, kLeft + width - 2) << "the last frame stands in the last column";
+
+    Keys(rig, Qt::Key_Escape);
+    CMouse mouse(v);
+    const double perColumn = static_cast<double>(frames) / width;
+    for (int x : {kLeft, kLeft + 1, kLeft + width / 3, kLeft + width / 2 + 7, kLeft + width - 1}) {
+        mouse.Click(Qt::LeftButton, x);
+        AppRig::Settle();
+        // The frames left of the column take up as much of the document as
+        // the columns left of it take of the width.
+        const double before = (x - kLeft) * perColumn;
+        EXPECT_GT(v.GetSelStart() + 1.0, before) << "click at " << x;
+        EXPECT_LT(v.GetSelStart(), before + std::max(1.0, perColumn)) << "click at " << x;
+    }
+    EXPECT_LT(v.GetSelStart() + std::max(1.0, perColumn), frames + 1.0) << "the last column: the last frames";
+
+    CTimeRuler* ruler = rig.Frame().ActiveChild()->TimeRuler();
+    ASSERT_NE(ruler, nullptr);
+    ExpectTicksOverTheirFrames(v, *ruler, kSmallFrameSeconds);
+}
+
+TEST(FitZoom, TheWholeDocumentInTheFullWidthThroughResizes)
+{
+    for (int copies : {1, 1350}) {
+        SCOPED_TRACE(testing::Message() << copies << " copies");
+        CTempDir dir;
+        AppRig rig(QStringList{QString::fromStdString(LongFile(dir, copies, kSmall))});
+        ASSERT_TRUE(rig.started);
+        Activate(rig.Frame());
+        CMireltaView& v = *rig.View();
+        ASSERT_EQ(v.GetDocument().GetFrameCount(), 37u * copies);
+        Keys(rig, Qt::Key_F, Qt::ControlModifier);  // View > Fit document
+        Keys(rig, Qt::Key_A, Qt::ControlModifier);
+        ExpectFitFillsTheWidth(rig, v);
+        // Larger and smaller windows keep showing all of it.
+        for (int grow : {300, -500}) {
+            const int before = v.GetWaveWidth();
+            Keys(rig, Qt::Key_A, Qt::ControlModifier);
+            rig.Frame().resize(rig.Frame().width() + grow, rig.Frame().height());
+            AppRig::Settle();
+            ASSERT_NE(v.GetWaveWidth(), before) << "the view follows the window";
+            ExpectFitFillsTheWidth(rig, v);
+        }
+        // Zoom in goes on from the next step closer than Fit.
+        const double fit = v.GetPixelsPerFrame();
+        Keys(rig, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_FALSE(v.IsFit());
+        EXPECT_GT(v.GetPixelsPerFrame(), fit);
+        EXPECT_LE(v.GetPixelsPerFrame(), 2 * fit);
+        EXPECT_EQ(std::exp2(std::round(std::log2(v.GetPixelsPerFrame()))), v.GetPixelsPerFrame()) << "a step";
+        EXPECT_TRUE(rig.messages.isEmpty());
+    }
 }
 
 } // namespace
