@@ -79,7 +79,7 @@ awk -v frames="$frames" -v mb="$megabytes" -v mvf="${mp3valFrames:-?}" \
     printf "parse from disk:    %8.1f ms  %8.0f MB/s  %10.0f frames/s  (CPU %.1f ms)\n", fms, fbps / 1e6, ffps, fcpu
     printf "parse from memory:  %8.1f ms  %8.0f MB/s  %10.0f frames/s  (CPU %.1f ms)\n", mms, mbps / 1e6, mfps, mcpu
     printf "  (from disk with the smallest / largest ring: %.1f / %.1f ms)\n", f8, f60
-    printf "scan as on opening: %8.1f ms  %8.0f MB/s  %10.0f frames/s  (CPU %.1f ms; mapped, level-only, frame table)\n", sms, mb / (sms / 1000), frames / (sms / 1000), scpu
+    printf "scan as on opening: %8.1f ms  %8.0f MB/s  %10.0f frames/s  (CPU %.1f ms; level-only, frame table)\n", sms, mb / (sms / 1000), frames / (sms / 1000), scpu
     printf "mp3val:             %8.1f ms  %8.0f MB/s  %10.0f frames/s\n", mvs * 1000, mb / mvs, frames / mvs
     printf "ratio:              mp3val takes %.1fx as long as the walk from disk (%.1fx from memory, %.1fx the scan)\n",
         mvs * 1000 / fms, mvs * 1000 / mms, mvs * 1000 / sms

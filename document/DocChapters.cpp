@@ -196,7 +196,8 @@ void CMireltaDoc::TakeInChapters()
     m_loadedChapters.clear();
     m_sourceChapters.clear();
     m_chaptersOverLimit = 0;
-    if (m_markers.empty() && HasFrames()) {
+    // The frames' times cost 8 bytes a frame: only worked out for chapters.
+    if (m_markers.empty() && HasFrames() && !chapters.empty()) {
         // Markers read with the file do not make it modified.
         const bool modified = IsModified();
         const std::vector<double> times = GetFrameStartTimes();

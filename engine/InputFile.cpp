@@ -3,43 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <csetjmp>
-#include <csignal>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr size_t kReadAheadBytes = 256 * 1024;
-
-// Where a SIGBUS in this thread goes while CMappedFile::Walk runs.
-thread_local sigjmp_buf* t_walkFault = nullptr;
-struct sigaction g_previousBusAction;
-
-void OnBusError(int, siginfo_t*, void*)
-{
-    if (t_walkFault)
-        siglongjmp(*t_walkFault, 1);
-    // Not a guarded walk: the handler there was before takes the fault
-    // when the instruction runs again.
-    ::sigaction(SIGBUS, &g_previousBusAction, nullptr);
-}
-
-// Once per process. SA_NODEFER: the handler is left by a jump, which would
-// otherwise leave SIGBUS blocked in the thread.
-void InstallBusHandler()
-{
-    static const bool installed = [] {
-        struct sigaction action {};
-        action.sa_sigaction = OnBusError;
-        action.sa_flags = SA_SIGINFO | SA_NODEFER;
-        sigemptyset(&action.sa_mask);
-        return ::sigaction(SIGBUS, &action, &g_previousBusAction) == 0;
-    }();
-    (void)installed;
-}
 
 } // namespace
 
@@ -189,67 +159,6 @@ bool CDiskFile::WritePending()
     }
     m_pending.clear();
     return !m_writeFailed;
-}
-
-std::unique_ptr<CMappedFile> CMappedFile::Map(const CDiskFile& file, uint64_t limit)
-{
-    struct stat st {};
-    if (::fstat(file.Descriptor(), &st) != 0)
-        return nullptr;
-    const uint64_t size = std::min(static_cast<uint64_t>(st.st_size), limit);
-    if (size == 0)
-        return nullptr;
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.Descriptor(), 0);
-    if (data == MAP_FAILED)
-        return nullptr;
-    // Read ahead generously, and drop pages behind the reader first.
-    ::madvise(data, size, MADV_SEQUENTIAL);
-    return std::unique_ptr<CMappedFile>(new CMappedFile(static_cast<const uint8_t*>(data), size));
-}
-
-CMappedFile::~CMappedFile()
-{
-    ::munmap(const_cast<uint8_t*>(m_data), m_size);
-}
-
-void CMappedFile::MapAhead(uint64_t byte, uint64_t bytes)
-{
-#ifdef MADV_POPULATE_READ
-    const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
-    const uint64_t from = std::min(byte, m_size) / page * page;
-    const uint64_t to = std::min(byte + bytes, m_size);
-    if (to > from)
-        ::madvise(const_cast<uint8_t*>(m_data) + from, to - from, MADV_POPULATE_READ);
-#else
-    (void)byte, (void)bytes;
-#endif
-}
-
-void CMappedFile::ReleaseBefore(uint64_t byte)
-{
-    const auto page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
-    const uint64_t end = std::min(byte, m_size) / page * page;
-    if (end <= m_released)
-        return;
-    ::madvise(const_cast<uint8_t*>(m_data) + m_released, end - m_released, MADV_DONTNEED);
-    m_released = end;
-}
-
-bool CMappedFile::Walk(void (*walk)(void*), void* context)
-{
-    InstallBusHandler();
-    // A walk may run inside another one's callbacks (a nested event loop),
-    // and leave by an exception: the outer walk's target comes back either way.
-    struct CTarget {
-        sigjmp_buf* outer = t_walkFault;
-        ~CTarget() { t_walkFault = outer; }
-    } target;
-    sigjmp_buf fault;
-    if (sigsetjmp(fault, 0) != 0)
-        return false;
-    t_walkFault = &fault;
-    walk(context);
-    return true;
 }
 
 long CMemoryFile::Read(void* buffer, uint32_t bytes)

@@ -70,41 +70,6 @@ private:
     uint64_t m_size = UINT64_MAX;        // known size, UINT64_MAX until asked or after writing
 };
 
-// A file mapped read-only for one walk through it: the parser reads its
-// frames where they lie, with no copies. The size is taken when mapping, so
-// a file cut short since it was opened maps only what is left.
-class CMappedFile {
-public:
-    // At most `limit` bytes; nullptr for an empty file or one the system
-    // cannot map.
-    static std::unique_ptr<CMappedFile> Map(const CDiskFile& file, uint64_t limit);
-    ~CMappedFile();
-    CMappedFile(const CMappedFile&) = delete;
-    CMappedFile& operator=(const CMappedFile&) = delete;
-
-    const uint8_t* Data() const { return m_data; }
-    uint64_t Size() const { return m_size; }
-    // Lets go of the pages wholly before `byte`: they stay in the system's
-    // cache, but a long walk does not keep them in the process's memory.
-    // Reading them again maps them again.
-    void ReleaseBefore(uint64_t byte);
-    // Maps `bytes` from `byte` on in one go, where the system can, instead
-    // of page by page as the walk touches them.
-    void MapAhead(uint64_t byte, uint64_t bytes);
-    // Calls walk(context). Reading a mapped page the file no longer has (it
-    // was cut short after mapping) or that cannot be read raises SIGBUS; in
-    // this thread, during the walk, that ends the walk instead of the
-    // process, and Walk returns false. The walk is left where it faulted,
-    // nothing of it destroyed: it must hold no objects with destructors.
-    static bool Walk(void (*walk)(void*), void* context);
-
-private:
-    CMappedFile(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}
-    const uint8_t* m_data;
-    uint64_t m_size;
-    uint64_t m_released = 0;  // bytes from the start let go of, whole pages
-};
-
 // A source file held open for as long as frames refer to it. Every read
 // goes through this handle, so the frames keep their audio even after the
 // path has been replaced, as when a document is saved over its own file.

@@ -59,7 +59,7 @@ struct MpegParser {
 
     uint8_t* ring;
     uint32_t ringSize;            // 8000..60000
-    // In-place input (a mapped file): the cursor walks the file's bytes
+    // In-place input (bytes in memory): the cursor walks the bytes
     // where they lie, and ReadInput only moves bufferedEnd on.
     const uint8_t* inPlace;       // nullptr: input goes through the ring
     uint64_t inPlaceSize;         // bytes

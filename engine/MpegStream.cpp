@@ -1,13 +1,10 @@
 #include "MpegStream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <sys/stat.h>
 
 #include "MpegParser.h"
@@ -23,12 +20,6 @@ constexpr FourCC kRmp3 = MakeFourCC("RMP3");
 // is taken for damage too: a sparse file claiming millions of zero records
 // is not read to its end.
 constexpr uint32_t kMaxUnusableRecords = 4096;
-// A mapped file's pages behind the walk are let go of in steps of this
-// many bytes, and only this far behind it; those up to kMapAheadBytes in
-// front of it are mapped, half that at a time.
-constexpr uint64_t kReleaseStepBytes = 4u << 20;
-constexpr uint64_t kReleaseLagBytes = 64u << 10;
-constexpr uint64_t kMapAheadBytes = 1u << 20;
 // A file whose frames fill less than 1/kFrameShare of the bytes searched is
 // not MPEG audio: frame headers turn up by chance in any bytes, a few of
 // them even one behind the other. Only frames that run kStreamFrames (a
@@ -39,14 +30,7 @@ constexpr uint64_t kFrameShare = 10;
 constexpr uint32_t kStreamFrames = 16;
 constexpr uint64_t kShareCheckBytes = 4u << 20;
 
-std::atomic<uint64_t> g_scanBesideFrom{kScanBesideFromBytes};
-
 } // namespace
-
-void SetScanBesideFrom(uint64_t bytes)
-{
-    g_scanBesideFrom.store(bytes, std::memory_order_relaxed);
-}
 
 CMpegStream::~CMpegStream()
 {
@@ -246,24 +230,11 @@ void CMpegStream::ScanRecords()
     m_riff.Close();
 }
 
-// The file is mapped when the scan begins, not when it is opened: a file
-// cut short in between maps only what is left, and the scan says so. No
-// frame depends on how the bytes reach the parser; a file that does not
-// map is read through the ring.
-void CMpegStream::ReadInPlace()
-{
-    m_map = CMappedFile::Map(*m_file, m_file->Size());
-    if (!m_map)
-        return;
-    UseInPlaceInput(m_parser, m_map->Data(), m_map->Size());
-    SeekDataStart();
-    m_releaseAt = kReleaseStepBytes;
-    m_mappedTo = 0;
-    PageAround(m_dataStart);
-}
-
-// A mapped file is walked on a thread of its own while this one reports
-// the frames; a file that does not map is read and reported here.
+// The file is read through the parser's ring, on this thread: the bytes
+// just read are in the processor's cache when the parser looks at them,
+// where a mapped file's pages would come from memory, each one faulted in
+// and let go of again. A file cut short while it is read ends the walk as
+// a short read.
 void CMpegStream::ScanParsed()
 {
     if (!m_parser)
@@ -275,75 +246,10 @@ void CMpegStream::ScanParsed()
     m_runEnd = UINT64_MAX;
     m_shareCheckAt = m_dataStart + kShareCheckBytes;
     SetLevelOnly(m_parser, true);
-    ReadInPlace();
     m_walkStopped = false;
-    if (!m_map)
-        WalkFrames();
-    else if (m_map->Size() < g_scanBesideFrom.load(std::memory_order_relaxed) || !WalkBeside())
-        WalkMapped();
+    WalkFrames();
     if (!m_cutShort && !FramesFormStream(m_fileSizeBits / 8))
         m_notAudio = true;
-}
-
-// A mapped file cut short during the walk ends it as a short read does.
-void CMpegStream::WalkMapped()
-{
-    if (!CMappedFile::Walk([](void* stream) { static_cast<CMpegStream*>(stream)->WalkFrames(); }, this))
-        m_cutShort = true;
-}
-
-// The frames come in batches; between batches this thread maps the pages
-// in front of the walker and lets go of those behind it, so that the walker
-// itself seldom waits for the system. Whatever way this ends, the walker
-// has stopped before it returns. False when no thread could be started.
-bool CMpegStream::WalkBeside()
-{
-    CScanPipe pipe;
-    m_pipe = &pipe;
-    std::thread walker;
-    try {
-        walker = std::thread([this, &pipe] {
-            WalkMapped();
-            pipe.Finish();
-        });
-    } catch (const std::system_error&) {
-        m_pipe = nullptr;
-        return false;
-    }
-    struct CJoin {
-        CScanPipe& pipe;
-        std::thread& walker;
-        CScanPipe*& user;
-        ~CJoin()
-        {
-            pipe.Stop();
-            walker.join();
-            user = nullptr;
-        }
-    } join{pipe, walker, m_pipe};
-    const ScannedFrame* frames = nullptr;
-    while (const uint32_t n = pipe.Take(frames)) {
-        for (uint32_t i = 0; i < n; ++i)
-            Deliver(frames[i]);
-        pipe.Release();
-        PageAround(pipe.Walked());
-    }
-    return true;
-}
-
-// Cheap unless a step is due: the walk on the scanning thread calls it for
-// every frame, the reporter once a batch.
-void CMpegStream::PageAround(uint64_t byte)
-{
-    if (byte >= m_releaseAt) {
-        m_map->ReleaseBefore(byte - kReleaseLagBytes);
-        m_releaseAt = byte + kReleaseStepBytes;
-    }
-    if (byte + kMapAheadBytes / 2 >= m_mappedTo) {
-        const uint64_t from = std::max(byte, m_mappedTo);
-        m_map->MapAhead(from, byte + kMapAheadBytes - from);
-        m_mappedTo = byte + kMapAheadBytes;
-    }
 }
 
 void CMpegStream::WalkFrames()
@@ -368,10 +274,6 @@ void CMpegStream::WalkFrames()
                 break;
             }
         }
-        if (m_pipe)
-            m_pipe->WalkedTo(byte);
-        else if (m_map)
-            PageAround(byte);
     }
 }
 
@@ -397,22 +299,19 @@ void CMpegStream::ReportParsedFrame()
     m_framesStarted = true;
     const double duration = FrameDurationMs(p->header);
     m_runningTime += duration;
-    ScannedFrame here;
-    ScannedFrame& f = m_pipe ? m_pipe->Next() : here;
-    f.info.position = p->framePosition;
-    f.info.level = FrameLevel(p->header, p->side);
-    f.info.sampleRate = p->sampleRate;
-    f.info.mode = p->mode;
-    f.info.bitrate = p->bitrate;
-    f.info.durationMs = static_cast<uint16_t>(duration);
-    f.info.timeMs = static_cast<uint32_t>(m_runningTime);
-    f.frameNumber = p->frameCounter;
-    f.layer = p->header.layer;
-    f.versionCode = p->header.version_code;
-    if (!m_pipe)
-        Deliver(f);
-    else if (!m_pipe->Commit())
-        m_walkStopped = true;
+    FrameInfo info;
+    info.position = p->framePosition;
+    info.level = FrameLevel(p->header, p->side);
+    info.sampleRate = p->sampleRate;
+    info.mode = p->mode;
+    info.bitrate = p->bitrate;
+    info.durationMs = static_cast<uint16_t>(duration);
+    info.timeMs = static_cast<uint32_t>(m_runningTime);
+    m_table->AppendFrame(info);
+    m_table->SetLayerCode(p->header.layer);
+    m_table->SetVersionCode(p->header.version_code);
+    OnFrame(m_table, p->frameCounter, info.level, info.position, info.sampleRate, info.mode, info.bitrate,
+            info.durationMs, info.timeMs);
     if (++m_walkedFrames >= m_endFrames && m_runningTime > m_endMs)
         m_walkStopped = m_stoppedEarly = true;
 }
@@ -429,15 +328,6 @@ bool CMpegStream::FramesFormStream(uint64_t searchedTo) const
     return m_longestRun >= kStreamFrames || m_frameBits / 8 * kFrameShare >= searched;
 }
 
-void CMpegStream::Deliver(const ScannedFrame& f)
-{
-    m_table->AppendFrame(f.info);
-    m_table->SetLayerCode(f.layer);
-    m_table->SetVersionCode(f.versionCode);
-    OnFrame(m_table, f.frameNumber, f.info.level, f.info.position, f.info.sampleRate, f.info.mode, f.info.bitrate,
-            f.info.durationMs, f.info.timeMs);
-}
-
 void CMpegStream::Close()
 {
     if (m_recordsPending) {
@@ -447,13 +337,10 @@ void CMpegStream::Close()
     }
     FreeParser(m_parser);
     m_parser = nullptr;
-    m_map.reset();
     m_file.reset();
 }
 
 uint64_t CMpegStream::GetScanPosition() const
 {
-    if (m_pipe)
-        return m_pipe->Walked() * 8;
     return m_parser ? m_parser->streamPosition : 0;
 }

@@ -10,7 +10,6 @@
 #include "FrameTable.h"
 #include "InputFile.h"
 #include "RiffFile.h"
-#include "ScanPipe.h"
 
 struct MpegParser;
 
@@ -22,13 +21,6 @@ constexpr uint32_t kMarkBufferBytes = kMaxMarkers * 108;
 constexpr uint32_t kDefaultInputRing = 32000;
 
 enum class StreamForm { Plain, RiffWave, RiffMpeg };
-
-// Mapped files of at least this many bytes are walked on a thread of their
-// own while the scanning thread reports their frames; smaller ones are not
-// worth the thread. UINT64_MAX walks every file on the scanning thread (the
-// tests compare the two).
-constexpr uint64_t kScanBesideFromBytes = 4u << 20;
-void SetScanBesideFrom(uint64_t bytes);
 
 class CMpegStream {
 public:
@@ -93,13 +85,8 @@ private:
     void SeekDataStart();
     void ScanRecords();
     void ScanParsed();
-    void ReadInPlace();
-    bool WalkBeside();
-    void WalkMapped();
     void WalkFrames();
     void ReportParsedFrame();
-    void Deliver(const ScannedFrame& frame);
-    void PageAround(uint64_t byte);
     bool FramesFormStream(uint64_t searchedTo) const;
 
     CFrameTable* m_table = nullptr;
@@ -107,14 +94,8 @@ private:
     bool m_scanDue = false;            // opened, and its frames not yet reported
     MpegParser* m_parser = nullptr;
     std::unique_ptr<CDiskFile> m_file;
-    std::unique_ptr<CMappedFile> m_map;  // during ScanParsed, when the file maps
     uint64_t m_dataStart = 0;            // byte the parse begins at: behind an ID3v2 tag, a RIFF "data" chunk's body
-    uint64_t m_releaseAt = 0;            // walk byte from which on the map lets go of pages behind
-    uint64_t m_mappedTo = 0;             // byte up to which the map was asked to map ahead
-    // While the file is walked on a thread of its own: the walker's side of
-    // the frames handed over; the walker alone uses the parser then.
-    CScanPipe* m_pipe = nullptr;
-    bool m_walkStopped = false;          // the reporter took no more frames, or the end set was reached
+    bool m_walkStopped = false;          // the end set was reached
     uint32_t m_endFrames = UINT32_MAX;   // SetScanEnd
     double m_endMs = 0.0;
     uint32_t m_walkedFrames = 0;         // frames the walk reported

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a file, opened and scanned as the editor would: RIFF
-// "WAVE" with frame records, RIFF "MPEG" or a plain stream; both ways a file
-// can be walked must find the same frames.
+// "WAVE" with frame records, RIFF "MPEG" or a plain stream; the walk with
+// and without its regular-frame path must find the same frames.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "MpegParser.h"
 #include "MpegStream.h"
 
 namespace {
@@ -59,9 +60,9 @@ bool SameRecords(const std::vector<FrameInfo>& a, const std::vector<FrameInfo>& 
 
 } // namespace
 
-// Each input is scanned twice: walked where it is read, and walked on a
-// thread of its own beside the loading thread, as long files are. Both
-// must give the same records.
+// Each input is scanned twice: with the regular-frame path that takes most
+// frames of a stream, and with every frame through the header search and
+// the side-information syntax. Both must give the same records.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = "/tmp/mirelta-fuzz-stream-" + std::to_string(getpid()) + ".bin";
@@ -70,11 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    SetScanBesideFrom(UINT64_MAX);
-    const std::vector<FrameInfo> inPlace = ScanFile(path);
-    SetScanBesideFrom(0);
-    const std::vector<FrameInfo> beside = ScanFile(path);
-    if (!SameRecords(inPlace, beside))
+    const std::vector<FrameInfo> regular = ScanFile(path);
+    SetRegularFramePath(false);
+    const std::vector<FrameInfo> general = ScanFile(path);
+    SetRegularFramePath(true);
+    if (!SameRecords(regular, general))
         __builtin_trap();
     return 0;
 }

@@ -30,7 +30,7 @@ cmake -S "$root" -B "$root/$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DM
     -DMIRELTA_BENCH=OFF -DMIRELTA_GUI=OFF >/dev/null
 cmake --build "$root/$tsan" -j "$jobs" --target play_tests play_sdl_tests save_tests engine_tests peaks_tests loudness_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$root/$tsan" --output-on-failure -j "$jobs" -R '^(Playback|PlayerReadStart|PlayStress|SdlDiskOutput|Save|SaveOracles|ScanBeside|MpegStream|PeaksOracle|PeakWorker)\.|^LoudnessMeasure\.(SameFiguresEveryTimeWhateverTheThreads|SilenceHasNoLoudnessAndCancelStops)$'
+    ctest --test-dir "$root/$tsan" --output-on-failure -j "$jobs" -R '^(Playback|PlayerReadStart|PlayStress|SdlDiskOutput|Save|SaveOracles|MpegStream|PeaksOracle|PeakWorker)\.|^LoudnessMeasure\.(SameFiguresEveryTimeWhateverTheThreads|SilenceHasNoLoudnessAndCancelStops)$'
 
 # The view playing while its window works, under ThreadSanitizer: Qt itself is
 # not instrumented, so only this one test, whose threads other than the

@@ -1072,10 +1072,14 @@ TEST(Cli, TimesNameTheFramePlayingThen)
     }
 }
 
+std::vector<uint8_t> ApeTag(const std::string& title, const std::string& artist);
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts);
+
 // A lone --keep reads the frames up to its range's end and the tags at the
 // file's end only; the file it writes is the one a full load writes (an
-// operation more, which leaves the frames alone, makes the load a full one).
-// Files of 4 MiB and more are walked on a thread of their own.
+// operation more, which leaves the frames alone, makes the load a full one),
+// for ranges at the start, in the middle and at the end, and for files with
+// an ID3v2 tag in front and ID3v1 behind, or APEv2 and ID3v1 behind.
 TEST(Cli, KeepReadingTheFrontWritesWhatAFullLoadWrites)
 {
     TempDir dir;
@@ -1083,11 +1087,15 @@ TEST(Cli, KeepReadingTheFrontWritesWhatAFullLoadWrites)
     const std::string tagged = FixturePath("mpeg1-l3-44100-joint-128k-id3v2-id3v1.mp3");
     const std::string vbr = FixturePath("mpeg1-l3-44100-joint-vbr.mp3");
     const std::string longer = dir.File("longer.mp3");
+    const std::string apeTagged = dir.File("ape-id3v1.mp3");
     {
         const std::vector<uint8_t> one = ReadBytes(tagged);
         std::ofstream out(longer, std::ios::binary);
         for (int k = 0; k < 300; ++k)   // 5 MB, a tag pair between each copy
             out.write(reinterpret_cast<const char*>(one.data()), static_cast<std::streamsize>(one.size()));
+        // The clean frames, then an APEv2 tag and the fixture's ID3v1 tag.
+        const std::vector<uint8_t> id3v1(one.end() - 128, one.end());
+        WriteFile(apeTagged, Join({ReadBytes(kClean), ApeTag("Kept", "Someone"), id3v1}));
     }
     struct KeepCase {
         std::string file;
@@ -1097,6 +1105,7 @@ TEST(Cli, KeepReadingTheFrontWritesWhatAFullLoadWrites)
         {kClean, "3-20"},         {kClean, "0-40"},        {kClean, "0.2s-0.6s"}, {kClean, "5-0.5s"},
         {tagged, "10-30"},        {vbr, "0.1s-0.4s"},      {longer, "1000-5000"}, {longer, "0:30-1:40"},
         {longer, "0:00-0:00.5"},  {kClean, "3-41"},        {kClean, "0.5s-9s"},   {longer, "2000-1000"},
+        {apeTagged, "0-9"},       {apeTagged, "12-25"},    {apeTagged, "30-40"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const KeepCase& c = cases[i];

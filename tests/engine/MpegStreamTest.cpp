@@ -123,9 +123,8 @@ TEST(MpegStream, PlainStreamsReportEveryFrameOfTheStream)
     }
 }
 
-// The scan reads a mapped file. One cut short while it is being read (by
-// another program) ends the scan as a short read did: the frames before
-// the cut, and the scan says it was cut short; the process lives on.
+// A file cut short while it is being read (by another program) ends the
+// scan: the frames before the cut, and the scan says it was cut short.
 class CCuttingStream : public CRecordingStream {
 public:
     std::string path;
@@ -143,42 +142,33 @@ protected:
     }
 };
 
-// Walked on the scanning thread and on a thread of its own. The walker can
-// be ahead of the frames reported by every batch under way (frames of this
-// fixture are 418 bytes, under 1 KiB); the cut lies beyond that.
 TEST(MpegStream, FileCutShortDuringTheScanEndsItCutShort)
 {
-    const off_t cutTo = (CScanPipe::kBatches + 1) * CScanPipe::kBatchFrames * 1024 + (1 << 20);
+    const off_t cutTo = 3 << 20;
     std::vector<uint8_t> bytes;
     const std::vector<uint8_t> stream = ReadBytes(FixturePath("mpeg1-l3-44100-joint-128k.mp3"));
     while (bytes.size() < static_cast<size_t>(cutTo) + (1u << 20))
         bytes.insert(bytes.end(), stream.begin(), stream.end());
-    for (const uint64_t besideFrom : {uint64_t{0}, UINT64_MAX}) {
-        SCOPED_TRACE(besideFrom == 0 ? "beside" : "on the scanning thread");
-        SetScanBesideFrom(besideFrom);
-        CTempFile file("cut.mp3", bytes);
-        CRecordingStream whole;
-        OpenAndScan(whole, file.Path());
-        ASSERT_FALSE(whole.ScanCutShort());
+    CTempFile file("cut.mp3", bytes);
+    CRecordingStream whole;
+    OpenAndScan(whole, file.Path());
+    ASSERT_FALSE(whole.ScanCutShort());
 
-        CCuttingStream cut;
-        cut.path = file.Path();
-        cut.cutAtFrame = 100;  // some 40 KB in
-        cut.cutTo = cutTo;     // past the pages the walk stands in
-        OpenAndScan(cut, file.Path());
-        EXPECT_TRUE(cut.ScanCutShort());
-        ASSERT_GT(cut.frames.size(), 100u);
-        ASSERT_LT(cut.frames.size(), whole.frames.size());
-        EXPECT_LE(cut.frames.back().info.position, static_cast<uint64_t>(cutTo) * 8);
-        for (size_t i = 0; i < cut.frames.size(); ++i)
-            ASSERT_EQ(cut.frames[i].info.position, whole.frames[i].info.position) << i;
-    }
-    SetScanBesideFrom(kScanBesideFromBytes);
+    CCuttingStream cut;
+    cut.path = file.Path();
+    cut.cutAtFrame = 100;  // some 40 KB in
+    cut.cutTo = cutTo;     // past the bytes read ahead
+    OpenAndScan(cut, file.Path());
+    EXPECT_TRUE(cut.ScanCutShort());
+    ASSERT_GT(cut.frames.size(), 100u);
+    ASSERT_LT(cut.frames.size(), whole.frames.size());
+    EXPECT_LE(cut.frames.back().info.position, static_cast<uint64_t>(cutTo) * 8);
+    for (size_t i = 0; i < cut.frames.size(); ++i)
+        ASSERT_EQ(cut.frames[i].info.position, whole.frames[i].info.position) << i;
 }
 
-// A scan with an end set stops a little behind it, both ways a file is
-// walked: the front of the frames a full scan reports, no frame lost at the
-// walker's hand-over, and ScanStoppedEarly says so. An end past the file
+// A scan with an end set stops a little behind it: the front of the frames
+// a full scan reports, and ScanStoppedEarly says so. An end past the file
 // scans it whole.
 TEST(MpegStream, ScanEndStopsTheWalkBehindIt)
 {
@@ -194,9 +184,7 @@ TEST(MpegStream, ScanEndStopsTheWalkBehindIt)
     };
     const End ends[] = {{1, 0, true}, {700, 0, true}, {0, 60000, true}, {9000, 100000, true},
                         {UINT32_MAX, 0, false}, {0, 24 * 3600 * 1000, false}};
-    for (const uint64_t besideFrom : {uint64_t{0}, UINT64_MAX}) {
-        SCOPED_TRACE(besideFrom == 0 ? "beside" : "on the scanning thread");
-        SetScanBesideFrom(besideFrom);
+    {
         CRecordingStream whole;
         OpenAndScan(whole, file.Path());
         EXPECT_FALSE(whole.ScanStoppedEarly());
@@ -222,11 +210,10 @@ TEST(MpegStream, ScanEndStopsTheWalkBehindIt)
                 ASSERT_EQ(front.frames[i].info.position, whole.frames[i].info.position) << i;
         }
     }
-    SetScanBesideFrom(kScanBesideFromBytes);
 }
 
-// A scan left by an exception from the frame report (memory ran out) stops
-// its walker before the exception goes on.
+// A scan left by an exception from the frame report (memory ran out) lets
+// go of its table, and the records reported keep their uses.
 class CFailingStream : public CMpegStream {
 public:
     uint32_t failAtFrame = 0;
@@ -248,7 +235,7 @@ TEST(MpegStream, ScanLeftByAnExceptionStopsItsWalker)
 {
     std::vector<uint8_t> bytes;
     const std::vector<uint8_t> stream = ReadBytes(FixturePath("mpeg1-l3-44100-joint-128k.mp3"));
-    while (bytes.size() < kScanBesideFromBytes + (1u << 20))
+    while (bytes.size() < (5u << 20))
         bytes.insert(bytes.end(), stream.begin(), stream.end());
     CTempFile file("long.mp3", bytes);
     CRecordingStream whole;

@@ -72,7 +72,7 @@ const char* const kLayer2 = "mpeg1-l2-44100-stereo-192k.mp2";
 
 // Some 6 MB of streams of every version, channel count, CRC and bit rate,
 // with damage between and inside them: longer than the in-place input moves
-// on at once and than the steps in which a mapped file's pages are let go.
+// on at once and than the disk file reads ahead.
 std::vector<uint8_t> LongDamagedFile()
 {
     const std::vector<std::vector<uint8_t>> streams = {Fixture(kCbr),  Fixture(kBusy),  Fixture(kMono),
@@ -211,11 +211,9 @@ protected:
     }
 };
 
-// `besideFrom`: from what size on a file is walked on a thread of its own.
-ScanResult Scan(const std::string& path, bool regularPath, uint64_t besideFrom = kScanBesideFromBytes)
+ScanResult Scan(const std::string& path, bool regularPath)
 {
     SetRegularFramePath(regularPath);
-    SetScanBesideFrom(besideFrom);
     ScanResult r;
     CNumberingStream s;
     r.marks.resize(kMarkBufferBytes);
@@ -225,7 +223,6 @@ ScanResult Scan(const std::string& path, bool regularPath, uint64_t besideFrom =
     if (r.opened)
         s.Scan();
     SetRegularFramePath(true);
-    SetScanBesideFrom(kScanBesideFromBytes);
     r.form = s.GetForm();
     r.numbers = s.numbers;
     if (s.table) {
@@ -360,14 +357,6 @@ TEST(RegularFramePath, ScansGiveTheSameTableWithAndWithoutIt)
 {
     ExpectSameScansOfEveryInput([](const std::string& path) { return Scan(path, true); },
                                 [](const std::string& path) { return Scan(path, false); });
-}
-
-// The walk on a thread of its own, for every file however small, against
-// the walk on the scanning thread: the same frames, numbers and findings.
-TEST(ScanBeside, GivesWhatTheWalkOnTheScanningThreadGives)
-{
-    ExpectSameScansOfEveryInput([](const std::string& path) { return Scan(path, true, 0); },
-                                [](const std::string& path) { return Scan(path, true, UINT64_MAX); });
 }
 
 TEST(RegularFramePath, LevelOnlyWalkInPlaceFindsTheRingWalksFrames)
