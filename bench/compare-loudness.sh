@@ -10,7 +10,10 @@
 #   4. 100 three-minute files, `gain --album --target -18 -j 2 --in-place`,
 #      against `mp3gain -a -r -k` on copies.
 #
-#   bench/compare-loudness.sh [HYPERFINE-RUNS]
+#   bench/compare-loudness.sh [--busy] [HYPERFINE-RUNS]
+#
+# --busy runs every pair while one core is kept busy by a shell loop, the
+# way a person's desktop is busy; run it once without and once with.
 #
 # Builds mirelta-cli in build-release/ unless MIRELTA_CLI names one. Prints
 # wall-clock medians and their ratios, with the mean CPU time (user +
@@ -19,8 +22,13 @@
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+busy=no
+if [[ "${1:-}" == --busy ]]; then
+    busy=yes
+    shift
+fi
 runs=${1:-3}
+"$root/scripts/setup.sh"
 
 hour=$("$root/bench/make-long-mp3.sh")
 tenHours=$("$root/bench/make-ten-hour-mp3.sh")
@@ -34,7 +42,12 @@ fi
 
 # Copies beside the cached files: same disk, and room for the ten hours.
 work=$(mktemp -d "$(dirname "$hour")/loudness-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+loop=
+cleanUp() {
+    if [[ -n "$loop" ]]; then kill "$loop" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanUp EXIT
 results="$work/results.txt"
 : >"$results"
 
@@ -53,6 +66,10 @@ for k in 1 2 3 4 5; do
 done
 ls "$work/album" | head -100 | wc -l >&2
 
+if [[ $busy == yes ]]; then
+    sh -c 'while :; do :; done' &
+    loop=$!
+fi
 pair -n "loudness" "$cli loudness $hour" \
      -n "ffmpeg-ebur128" "ffmpeg -nostats -i $hour -af ebur128=peak=true -f null -"
 pair --prepare "cp $hour $work/copy.mp3" -n "gain-target" "$cli gain $work/copy.mp3 --target -18 --in-place" \
@@ -67,7 +84,7 @@ pair --prepare "bash -c 'rm -rf $work/album-run && cp -r $work/album $work/album
      -n "mp3gain-a-r-k" "bash -c 'mp3gain -q -a -r -k $work/album-run/*.mp3 >/dev/null'"
 
 echo
-echo "== summary: wall-clock medians of $runs runs, mean CPU (user + system)"
+echo "== summary: wall-clock medians of $runs runs, mean CPU (user + system); one core kept busy: $busy"
 awk '{ wall[$1] = $2; cpu[$1] = $3; order[NR] = $1 }
      END {
        for (i = 1; i <= NR; i++) printf "%-22s %8.3f s   CPU %8.3f s\n", order[i], wall[order[i]], cpu[order[i]]

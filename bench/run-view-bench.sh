@@ -3,7 +3,10 @@
 # view at 1/64, 1 and 32 pixels per frame, and the time the editor takes to
 # open the file next to `mirelta-cli info` on the same file.
 #
-#   bench/run-view-bench.sh [extra Google Benchmark flags]
+#   bench/run-view-bench.sh [--busy] [extra Google Benchmark flags]
+#
+# --busy runs it while one core is kept busy by a shell loop, the way a
+# person's desktop is busy; run it once without and once with.
 #
 # Makes the one-hour file if needed (bench/make-long-mp3.sh) and, next to it
 # in the cache, a ten-hour file of ten copies of it back to back; builds
@@ -11,6 +14,11 @@
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
+busy=no
+if [[ "${1:-}" == --busy ]]; then
+    busy=yes
+    shift
+fi
 "$root/scripts/setup.sh"
 
 file=$("$root/bench/make-ten-hour-mp3.sh")
@@ -21,7 +29,16 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --target view_bench mirelta-cli >/dev/null
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+loop=
+cleanUp() {
+    if [[ -n "$loop" ]]; then kill "$loop" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanUp EXIT
+if [[ $busy == yes ]]; then
+    sh -c 'while :; do :; done' &
+    loop=$!
+fi
 
 echo "== view_bench on $file"
 QT_QPA_PLATFORM=offscreen "$build/bench/view_bench" --benchmark_repetitions=3 \
@@ -45,7 +62,7 @@ median() {  # median BENCHMARK: real_time in ms of its median
         n == name "_median" || n == name "/manual_time_median" { print $(col["real_time"]); exit }' "$work/view.csv"
 }
 echo
-echo "== summary (medians)"
+echo "== summary (medians; one core kept busy: $busy)"
 for arg in -6 0 5; do
     case $arg in -6) zoom="1/64";; 0) zoom="1";; 5) zoom="32";; esac
     bars=$(median "BM_Repaint/$arg")
