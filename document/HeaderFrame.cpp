@@ -67,6 +67,15 @@ bool CHeaderFrameWriter::StartHeader(const FrameHeader& like, const XingHeader& 
     return true;
 }
 
+bool VaryingCostsNothing(const HeaderFramePlan& plan)
+{
+    FrameHeader frame{};
+    XingHeader header;
+    uint32_t firstAudio = 0;
+    return !plan.allowFresh || plan.variableBitrate ||
+           (plan.first.table && FindSourceHeaderFrame(*plan.first.table, frame, header, firstAudio));
+}
+
 CHeaderFrameWriter::Placement CHeaderFrameWriter::Frame(uint32_t index, bool isHeader, const uint8_t*& bytes,
                                                         uint32_t& length, const FrameHeader& header)
 {

@@ -38,6 +38,12 @@ struct HeaderFramePlan {
 // `firstAudio` the table record of the file's first frame of sound.
 bool FindSourceHeaderFrame(const CFrameTable& table, FrameHeader& frame, XingHeader& header, uint32_t& firstAudio);
 
+// Whether a stream written to `plan` may vary its bit rate at no cost: RIFF
+// output indexes every frame's, and a stream that begins with a header frame
+// in any case says that it varies there. A constant plain stream without one
+// would have to make room for one in front of all its frames.
+bool VaryingCostsNothing(const HeaderFramePlan& plan);
+
 class CHeaderFrameWriter {
 public:
     explicit CHeaderFrameWriter(const HeaderFramePlan& plan);

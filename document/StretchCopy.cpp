@@ -112,9 +112,9 @@ uint32_t CStretchCopier::Copy(uint32_t k, uint32_t index, MpegParser* p, CInputF
 {
     if (k < m_retryAt || k >= m_run->count)
         return 0;
-    const uint32_t end = LevelsKeptUntil(k, index);
+    const uint32_t end = m_run->count;
     const uint64_t start = p->streamPosition;
-    if (end <= k || start % 8 != 0 || m_table->GetPosition(m_run->firstSource + k) != start)
+    if (start % 8 != 0 || m_table->GetPosition(m_run->firstSource + k) != start)
         return 0;
     // The output's bytes from its data end to its slot end are the last of
     // the source's main data in front of frame k, when the frame held was
@@ -132,14 +132,14 @@ uint32_t CStretchCopier::Copy(uint32_t k, uint32_t index, MpegParser* p, CInputF
     m_released = false;
     m_blockStart = start / 8;
     m_blockBytes = 0;
-    // Reading stops behind the last frame whose level stays; frames are
-    // written once the first one held back lies a pre-roll into the
-    // stretch, so that the parser, placed in front of it, walks copied
-    // frames only.
+    // Reading stops behind the run's last frame; frames are written once
+    // the first one held back lies a pre-roll into the stretch, so that the
+    // parser, placed in front of it, walks copied frames only.
     const uint64_t limit = std::min(m_file->Size(), m_table->GetPosition(m_run->firstSource + end - 1) / 8 + kFrameReach);
     const uint64_t safeFrom = start / 8 + kPreRollBytes;
     uint64_t pos = start / 8;
     uint32_t i = k, written = 0;
+    uint32_t kept = LevelsKeptUntil(k, index);
     for (; i < end && ok; ++i) {
         const uint32_t record = m_run->firstSource + i;
         if (m_table->GetPosition(record) != pos * 8)
@@ -156,6 +156,15 @@ uint32_t CStretchCopier::Copy(uint32_t k, uint32_t index, MpegParser* p, CInputF
         const uint64_t slotEnd = walk.SlotEnd(), dataEnd = walk.DataEnd(), heldFrom = walk.HeldFrom();
         if (!walk.Take(g))
             break;
+        // A frame whose level changes keeps its layout: its gains are
+        // patched in the copy.
+        if (i >= kept) {
+            const int16_t level = m_source.GetFrameLevel(index + (i - k), nullptr);
+            if (level < 0 || static_cast<uint16_t>(level) == g.level)
+                kept = LevelsKeptUntil(i, index + (i - k));
+            else
+                RegainFrame(m_block.data() + (pos - m_blockStart), g, static_cast<uint16_t>(std::min<int>(level, 255)));
+        }
         m_held.push_back({{g.header, g.bytes, g.level}, pos, slotEnd, dataEnd, heldFrom, walk.SlotEnd()});
         pos += g.bytes;
     }

@@ -1,7 +1,8 @@
-// Saving at copy speed: a stretch of a run that the repacker would write as
-// it stands in the source (CVerbatimWalk) is copied in large blocks, each
+// Saving at copy speed: a stretch of a run that the repacker would lay out
+// as it stands in the source (CVerbatimWalk) is copied in large blocks, each
 // frame's header and side information checked against its record on the
-// way, and the repacker takes up again behind it.
+// way, and the repacker takes up again behind it. A frame whose level
+// changes keeps its layout: its gains and CRC word are patched in the copy.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +40,8 @@ public:
     void StartRun(const FrameRun& run, std::shared_ptr<const CSourceFile> file);
     // Called with the parser holding frame `k` - 1 of the run (document
     // frame `index` - 1), which went to the repacker as a frame of the
-    // source. Copies frames from `k` on, as far as they stay as they
-    // stand, and returns how many (0: none, the parser untouched). Behind
+    // source. Copies frames from `k` on, as far as they keep their layout,
+    // and returns how many (0: none, the parser untouched). Behind
     // them the parser is placed to read frame `k` + the count.
     // `ok` turns false when the sink or the repacker failed.
     uint32_t Copy(uint32_t k, uint32_t index, MpegParser* parser, CInputFile& reader, bool& ok);

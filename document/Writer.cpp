@@ -295,8 +295,12 @@ std::string Reason(int error)
 } // namespace
 
 bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, RepackCount& count, std::string& error,
-                  CBlockSink* blocks)
+                  CBlockSink* blocks, bool steppingFree)
 {
+    // A frame stepped up pays for itself where the run behind it is long
+    // enough to be copied for seconds; a short run keeps the stream's rate
+    // (some ten seconds at 44.1 kHz).
+    constexpr uint32_t kSteppingRun = 400;
     std::optional<CStretchCopier> copier;
     if (blocks && StretchCopying())
         copier.emplace(source, repacker, *blocks);
@@ -318,6 +322,7 @@ bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, Rep
         CSourceReader reader(file);
         Reseek(p, &reader, PreRollStart(*run->table, run->firstSource));
         SetRunBounds(p, from, to);
+        repacker.SetSteppingFree(steppingFree && run->count >= kSteppingRun);
         // A record whose frame the source does not hold where the record
         // says is written as a silent frame of its format, so that the saved
         // file keeps the document's frames, times and marker places.
@@ -389,7 +394,7 @@ bool WriteFrames(const WriteJob& job, COutput& out, bool allowFresh, WriteReport
         sinkOk = sink.Put(f);
         return sinkOk;
     });
-    bool ok = RepackSource(*job.source, p, repacker, count, report.error, &sink);
+    bool ok = RepackSource(*job.source, p, repacker, count, report.error, &sink, VaryingCostsNothing(plan));
     FreeParser(p);
     ok = ok && repacker.Finish() && sinkOk && sink.Finish();
     if (!ok && report.error.empty())

@@ -67,10 +67,13 @@ struct RepackCount {
 };
 // With `blocks`, stretches that the repacker would write as they stand go
 // there in large blocks, past the repacker (see StretchCopy.h).
+// `steppingFree`: the output may vary its bit rate at no cost
+// (VaryingCostsNothing); a long run behind a cut then meets the source's
+// layout at once (CRepacker::SetSteppingFree).
 class CBlockSink;
 class CRepacker;
 struct MpegParser;
 bool RepackSource(CWriterSource& source, MpegParser* p, CRepacker& repacker, RepackCount& count, std::string& error,
-                  CBlockSink* blocks = nullptr);
+                  CBlockSink* blocks = nullptr, bool steppingFree = false);
 
 WriteReport WriteMpegFile(const WriteJob& job, const std::string& path, OutputKind kind);

@@ -68,6 +68,31 @@ uint64_t CRepacker::DataStart(const RepackInput& in, uint64_t slotStart, uint32_
     return std::max(earliest, slotStart - begin);
 }
 
+// How far the frame's data, starting at `start`, stands behind its place in
+// the source (0 where it stands there, or where it has none).
+uint64_t CRepacker::Lag(const RepackInput& in, uint64_t slotStart, uint64_t start, uint32_t maxBegin) const
+{
+    const uint16_t begin = in.side.main_data_begin;
+    if (!m_converging || in.keepSlot || !in.data || begin > slotStart || begin > maxBegin)
+        return 0;
+    return start - (slotStart - begin);
+}
+
+// The lowest bit rate above `h`'s whose slot holds `slotBytes`; false
+// (`h` kept) when there is none.
+bool CRepacker::StepUp(FrameHeader& h, uint32_t headBytes, uint64_t slotBytes)
+{
+    for (uint16_t index = static_cast<uint16_t>(h.bitrate_index + 1); index < 15; ++index) {
+        FrameHeader wider = h;
+        wider.bitrate_index = index;
+        if (ComputeFrameBits(wider) && wider.frame_bits / 8u - headBytes >= slotBytes) {
+            h = wider;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CRepacker::AddFrame(const RepackInput& in)
 {
     if (m_failed)
@@ -84,20 +109,18 @@ bool CRepacker::AddFrame(const RepackInput& in)
 
     bool silenced = dataBytes > 0 && !in.data;
     bool stepped = false;
-    if (!silenced && start + dataBytes > slotStart + slot) {
-        // The room before the slot is shorter than the source had: the next
-        // bit rate whose slot takes the data.
-        for (uint16_t index = static_cast<uint16_t>(h.bitrate_index + 1); index < 15 && !stepped; ++index) {
-            FrameHeader wider = h;
-            wider.bitrate_index = index;
-            if (ComputeFrameBits(wider) && start + dataBytes <= slotStart + (wider.frame_bits / 8u - headBytes)) {
-                h = wider;
-                slot = h.frame_bits / 8u - headBytes;
-                stepped = true;
-            }
-        }
+    // A slot longer by the lag leaves the next frame the room it had in the
+    // source (and takes this frame's data, which fitted there).
+    const uint64_t lag = m_steppingFree && dataBytes > 0 ? Lag(in, slotStart, start, MaxMainDataBegin(h)) : 0;
+    if (!silenced && lag > 0)
+        stepped = StepUp(h, headBytes, slot + lag);
+    // The room before the slot is shorter than the source had: the next bit
+    // rate whose slot takes the data.
+    if (!silenced && !stepped && start + dataBytes > slotStart + slot) {
+        stepped = StepUp(h, headBytes, start + dataBytes - slotStart);
         silenced = !stepped;
     }
+    slot = h.frame_bits / 8u - headBytes;
     if (silenced) {
         SilenceSideInfo(h, side);
         dataBytes = 0;

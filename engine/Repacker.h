@@ -8,7 +8,13 @@
 // between left as they are: from that frame on, while frames follow as in
 // the source, the output's layout is the source's, and the writer copies
 // such stretches as blocks (CVerbatimWalk). Both layouts decode alike.
-// A frame is handed on only once no later frame can
+// Behind a cut the output's data mostly lags behind the source's place (the
+// frames in front of the cut left less room than the source had there), and
+// an encoder that packs its reservoir tightly never leaves the room to catch
+// up. Where a varying bit rate costs the output nothing and the run is long
+// (SetSteppingFree), the lagging frame is written at the lowest bit rate
+// whose slot takes the lag as well, and the next frame's data stands at its
+// place in the source. A frame is handed on only once no later frame can
 // write into its slot. A frame whose data does not fit is written one bit
 // rate step higher; only when no step fits, or when its data is not in the
 // source at all, does it become a silent frame. No frame is ever cut short.
@@ -79,6 +85,11 @@ public:
     // `heldFrom`.
     void Resume(uint64_t slotEnd, uint64_t dataEnd, uint64_t heldFrom);
 
+    // True: the output records every frame's bit rate or has a header frame
+    // that says it varies, and the frames to come are worth copying, so a
+    // frame may be stepped up to meet the source's layout. Off by default.
+    void SetSteppingFree(bool on) { m_steppingFree = on; }
+
     uint32_t SteppedFrames() const { return m_stepped; }
     uint32_t SilencedFrames() const { return m_silenced; }
     bool Converging() const { return m_converging; }
@@ -101,6 +112,8 @@ private:
 
     bool Emit(bool all);
     uint64_t DataStart(const RepackInput& in, uint64_t slotStart, uint32_t maxBegin) const;
+    uint64_t Lag(const RepackInput& in, uint64_t slotStart, uint64_t start, uint32_t maxBegin) const;
+    static bool StepUp(FrameHeader& h, uint32_t headBytes, uint64_t slotBytes);
     static void WriteHead(Pending& f, const RepackInput& in, const SideInfo& side, bool whole, bool regained);
     void Trim();
     uint8_t* MainAt(uint64_t position) { return m_main.data() + (position - m_mainBase); }
@@ -118,6 +131,7 @@ private:
     uint32_t m_silenced = 0;
     bool m_failed = false;
     bool m_converging;  // data goes back to its place in the source where it can
+    bool m_steppingFree = false;
 };
 
 // Off: every frame's data at the earliest place (tests compare both ways).
@@ -150,8 +164,9 @@ public:
     // (MpegParser::reservoirFill), which limits how far back data is found.
     // `converging`: the repacker's (CRepacker::Converging).
     CVerbatimWalk(uint64_t slotEnd, uint64_t dataEnd, uint64_t heldFrom, uint32_t reservoirFill, bool converging);
-    // False when the repacker would lay out `f` (not a header frame, its
-    // level kept) otherwise; nothing changes then. Else its slot is added.
+    // False when the repacker would lay out `f` (not a header frame)
+    // otherwise; nothing changes then. Else its slot is added. A level
+    // change moves nothing.
     bool Take(const FrameGlance& f);
     uint64_t SlotEnd() const { return m_slotEnd; }
     uint64_t DataEnd() const { return m_dataEnd; }

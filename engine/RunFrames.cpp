@@ -171,6 +171,36 @@ bool GlanceFrame(const uint8_t* bytes, uint64_t available, FrameGlance& g)
     return true;
 }
 
+bool RegainFrame(uint8_t* frame, FrameGlance& g, uint16_t target)
+{
+    const FrameHeader& h = g.header;
+    if (target == g.level || g.level == 0)
+        return false;
+    const unsigned channels = ChannelCount(h);
+    const unsigned entryBits = h.ID == 1 ? 59 : 63;
+    uint32_t at = h.header_bits + MainDataBeginBits(h) + PrivateBitsWidth(h) + (h.ID == 1 ? 4u * channels : 0u);
+    LinearBitCursor c;
+    Init(c, frame, frame + g.headBytes);
+    uint32_t cursorAt = 0;
+    uint16_t level = 0;
+    for (unsigned k = 0; k < GranuleCount(h) * channels; ++k, at += entryBits) {
+        if (BitsAt(frame, at, 12) == 0)
+            continue;
+        const auto gain = static_cast<uint16_t>(BitsAt(frame, at + 21, 8));
+        const auto moved = static_cast<uint16_t>(target < g.level ? std::max(gain - (g.level - target), 0)
+                                                                  : std::min(gain + (target - g.level), 255));
+        SkipBits(c, at + 21 - cursorAt);
+        WriteBits(c, moved, 8);
+        cursorAt = at + 29;
+        level = std::max(level, moved);
+    }
+    LinearBitCursor crc;
+    Init(crc, frame, frame + g.headBytes);
+    RewriteCrc(crc, h);
+    g.level = level;
+    return true;
+}
+
 bool GlanceMatchesRecord(const FrameGlance& g, const CFrameTable& table, uint32_t index)
 {
     return MatchesRecord(g.header, g.level, table, table.Record(index));

@@ -65,6 +65,12 @@ bool MakeSilentInput(const FrameInfo& record, const MpegParser* parser, uint8_t*
 // frame begins there or it is not whole.
 bool GlanceFrame(const uint8_t* frame, uint64_t available, FrameGlance& glance);
 
+// Gives the frame at `frame`, of which `glance` tells, the level `target`
+// as the repacker does (ApplyFrameLevel): its gains shifted in place and its
+// CRC word computed anew; its glance's level becomes the one written. False
+// when nothing changed. Everything else of the frame stays as it stands.
+bool RegainFrame(uint8_t* frame, FrameGlance& glance, uint16_t target);
+
 // Whether frame `glance` is the one record `index` of `table` describes,
 // as ParseRunFrame judges the frame it finds there.
 bool GlanceMatchesRecord(const FrameGlance& glance, const CFrameTable& table, uint32_t index);

@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1424,6 +1425,60 @@ TEST(Cli, LevelsCountOnlyGranulesThatCarryData)
     }
     EXPECT_GT(rewritten, frames / 2);
     ExpectFrames(faded, frames);
+}
+
+// Behind a cut the saved stream's layout meets the source's again at once:
+// the frame whose data the cut left short of room is written one bit rate
+// step higher (the file's header frame says that the rate varies; a run
+// shorter than some ten seconds is not worth it), and the frames behind it
+// are copied as blocks. A long edit of a file whose
+// encoder keeps its reservoir full copies nearly all of its frames; -v
+// counts them.
+TEST(Cli, FramesBehindCutsAreBlockCopied)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    // A minute of noise under a slow sweep: lame spends every bit of its
+    // 128 kbit/s and keeps the reservoir near its limit.
+    constexpr uint32_t kRate = 44100;
+    std::vector<int16_t> pcm(60 * kRate);
+    uint32_t noise = 12345;
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const double t = static_cast<double>(i) / kRate;
+        const double sweep = std::sin(2 * M_PI * (200 + 20 * t) * t);
+        pcm[i] = static_cast<int16_t>(8000 * sweep + static_cast<int32_t>(noise >> 16) / 4 - 8192);
+    }
+    const std::string wave = dir.File("noise.wav"), source = dir.File("noise.mp3");
+    WriteStereoWave(wave, pcm, kRate);
+    const RunResult lame = RunProgram("lame", {"--quiet", "-b", "128", wave, source});
+    ASSERT_TRUE(lame.started) << "lame is not installed";
+    ASSERT_EQ(lame.exitCode, 0) << lame.err;
+    const auto frames = static_cast<uint32_t>(std::stoul(InfoValue(Info(source), "frames")));
+    ASSERT_GT(frames, 2290u);
+
+    // Four cuts of five frames, listed from the end: runs of some 500
+    // frames, long enough for a frame to be stepped up for them.
+    std::vector<std::string> args = {"edit", source};
+    constexpr uint32_t kCuts = 4, kCut = 5;
+    for (uint32_t k = kCuts; k-- > 0;) {
+        const uint32_t at = 100 + k * (frames - 200) / kCuts;
+        args.insert(args.end(), {"--erase", std::to_string(at) + "-" + std::to_string(at + kCut - 1)});
+    }
+    const std::string out = dir.File("cut.mp3");
+    args.insert(args.end(), {"-o", out, "-v"});
+    const RunResult r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    unsigned written = 0, stepped = 0, silenced = 0, copied = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + out.size(), ": %u frames written, %u stepped up, %u silenced, %u block-copied",
+                          &written, &stepped, &silenced, &copied),
+              4)
+        << r.out;
+    EXPECT_EQ(written, frames - kCuts * kCut);
+    EXPECT_EQ(silenced, 0u);
+    EXPECT_LE(stepped, kCuts) << "at most the frame behind each cut";
+    EXPECT_GE(copied * 100, written * 90) << copied << " of " << written << " frames block-copied";
+    ExpectFrames(out, written);
 }
 
 // ---- RIFF output --------------------------------------------------------------

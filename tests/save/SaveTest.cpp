@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -1410,6 +1411,10 @@ const CopyEdit kCopyEdits[] = {
          d.FadeLevelDown(n / 2, n / 2 + 5);
          d.FadeOut(n - n / 5, n - 1);
      }},
+    {"gain of every frame, a cut", [](Session&, CTestDoc& d, CTestDoc&) {
+         d.ChangeGain(0, d.GetFrameCount() - 1, 2);
+         d.EraseRange(d.GetFrameCount() / 2, d.GetFrameCount() / 2 + 2);
+     }},
 };
 
 // Thirty seconds encoded by lame with `options`: a sweep and pink noise,
@@ -1517,6 +1522,51 @@ TEST(Save, CopiedStretchesAreTheRepackersBytes)
         }
     }
     RecordProperty("copied", std::to_string(copiedFrames));
+}
+
+// A gain change moves no frame's data: the frames are copied as blocks with
+// their gains and CRC words patched, the bytes the repacker writes, and the
+// samples scaled by 2^(steps/4).
+TEST(Save, GainedFramesAreCopiedWithTheirGainsPatched)
+{
+    for (const char* name : {kCrc, kBusy128}) {
+        SCOPED_TRACE(name);
+        const SourceAudio& src = LongFixture(name, 30);
+        CTempDir dir;
+        Session session;
+        auto doc = session.Open(src.path);
+        ASSERT_TRUE(doc);
+        const GainChange change = doc->ChangeGain(0, doc->GetFrameCount() - 1, 2);
+        ASSERT_EQ(change.clamped, 0u);
+        WriteReport copying, repacking;
+        const auto fast = SaveBytes(*doc, dir / "copying.mp3", OutputKind::RawBitstream, true, copying);
+        const auto slow = SaveBytes(*doc, dir / "repacking.mp3", OutputKind::RawBitstream, false, repacking);
+        EXPECT_TRUE(fast == slow);
+        // Each of the 29 joins of the copies starts the layout afresh, and
+        // copying takes up a pre-roll behind it: some 6 frames of 41.
+        EXPECT_GE(copying.copied * 4, copying.frames * 3) << copying.copied << " of " << copying.frames;
+        if (HaveMp3val()) {
+            EXPECT_EQ(Mp3valStreamErrors(dir / "copying.mp3"), std::vector<std::string>{});
+        }
+        const DecodedAudio& before = src.audio;
+        const DecodedAudio after = DecodeMpegBytes(fast);
+        ASSERT_EQ(after.frames.size(), before.frames.size());
+        size_t compared = 0;
+        for (size_t f = 0; f < before.frames.size(); ++f) {
+            const auto& a = before.frames[f].samples;
+            const auto& b = after.frames[f].samples;
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i) {
+                // Each decode rounds once (within a hair of half a step).
+                const double expected = a[i] * std::sqrt(2.0);
+                if (std::fabs(expected) < 32000) {
+                    ASSERT_LE(std::fabs(b[i] - expected), 1.0 + 0.5 * std::sqrt(2.0)) << "frame " << f << ", " << i;
+                    ++compared;
+                }
+            }
+        }
+        EXPECT_GT(compared, before.SampleFrames());
+    }
 }
 
 // Data put back where it stood in the source, where the output's data so far
