@@ -78,8 +78,9 @@ median() {
 # pair NAME OURS-COMMAND REFERENCE-COMMAND [hyperfine options]: runs the two
 # by turns, one run of each a round after a round to warm up, so that a
 # machine whose pace drifts (other work, the disk's own) weighs on both
-# alike. Leaves "median s (CPU median s)" of each in OURS / THEIRS and the
-# ratios of the medians in RATIO (wall clock) and CPU_RATIO.
+# alike. Leaves "median s (CPU median s)" of each in OURS / THEIRS, the CPU
+# medians alone in OURS_CPU / THEIRS_CPU and the ratios of the medians in
+# RATIO (wall clock) and CPU_RATIO.
 pair() {
     local name=$1 ours=$2 theirs=$3
     shift 3
@@ -91,6 +92,8 @@ pair() {
     done
     OURS="$(median "$name" ours wall) s (CPU $(median "$name" ours cpu) s)"
     THEIRS="$(median "$name" reference wall) s (CPU $(median "$name" reference cpu) s)"
+    OURS_CPU="$(median "$name" ours cpu) s"
+    THEIRS_CPU="$(median "$name" reference cpu) s"
     RATIO=$(awk -v o="$(median "$name" ours wall)" -v t="$(median "$name" reference wall)" 'BEGIN { printf "%.2f", o / t }')
     CPU_RATIO=$(awk -v o="$(median "$name" ours cpu)" -v t="$(median "$name" reference cpu)" 'BEGIN { printf "%.2f", o / t }')
     echo "$name: ours $OURS, reference $THEIRS, ratio $RATIO, CPU ratio $CPU_RATIO" >&2
@@ -99,10 +102,10 @@ pair() {
 # Opening: every frame parsed with its side information into the document.
 pair scan-hour "$cli info $hour" "mp3val $hour"
 row "open + scan, one hour: \`info\` vs mp3val, wall" "$OURS" "$THEIRS" "$RATIO" 1.0 0.7
-row "the same, CPU time (user + sys)" "$OURS" "$THEIRS" "$CPU_RATIO" 1.0 0.7
+row "the same, CPU time (user + sys)" "$OURS_CPU" "$THEIRS_CPU" "$CPU_RATIO" 1.0 0.7
 pair scan-ten "$cli info $tenHours" "mp3val $tenHours"
 row "open + scan, ten hours: \`info\` vs mp3val, wall" "$OURS" "$THEIRS" "$RATIO" 1.0 0.7
-row "the same, CPU time (user + sys)" "$OURS" "$THEIRS" "$CPU_RATIO" 1.0 0.7
+row "the same, CPU time (user + sys)" "$OURS_CPU" "$THEIRS_CPU" "$CPU_RATIO" 1.0 0.7
 
 # Peak resident set in KiB, the smallest of three runs.
 peak_kib() {
@@ -113,12 +116,16 @@ peak_kib() {
     done
     echo "$best"
 }
+# The figure leaves out what the program holds whatever it opens (its code
+# and libraries, read from a one-second file), as the figures it is held
+# against did; the whole peak per frame stands beside it.
 frames=$("$cli" info "$tenHours" | sed -n 's/^frames: //p')
 peak=$(peak_kib "$cli" info "$tenHours")
-perFrame=$(awk -v l="$peak" -v f="$frames" 'BEGIN { printf "%.1f", l * 1024 / f }')
-row "memory per frame, ten-hour document (peak RSS / frames)" "$perFrame B ($peak KiB, $frames frames)" "—" \
-    "$perFrame" 44 32
-smallPeak=$(peak_kib "$cli" info "$tiny")
+own=$(peak_kib "$cli" info "$tiny")
+perFrame=$(awk -v l="$peak" -v s="$own" -v f="$frames" 'BEGIN { printf "%.1f", (l - s) * 1024 / f }')
+whole=$(awk -v l="$peak" -v f="$frames" 'BEGIN { printf "%.1f", l * 1024 / f }')
+row "memory per frame, ten-hour document, (peak RSS − the program's own) / frames" \
+    "$perFrame B (peak $peak KiB, own $own KiB, $frames frames; whole peak / frames $whole B)" "—" "$perFrame" 44 32
 
 # Saving after 1,000 cuts of ten frames, spread over the file and listed
 # from the end, so that every range names frames of the file as it is.
@@ -158,7 +165,6 @@ row "\`split --every 3:00\`, one hour, vs \`mp3splt -f -t 3.0\` + \`sync\` of it
 
 echo
 echo "Machine: $(nproc) cores; one core kept busy: $busy; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Peak resident set of \`info\` on a one-second fixture: $smallPeak KiB (the program's own)."
 echo
 echo "| measure | ours | reference | ratio | must | aim | holds |"
 echo "|---|---|---|---|---|---|---|"

@@ -62,9 +62,11 @@ long CDiskFile::Read(void* buffer, uint32_t bytes)
     uint32_t done = 0;
     while (done < bytes) {
         if (m_position < m_bufferStart || m_position >= m_bufferStart + m_bufferLength) {
-            if (m_buffer.empty())
-                m_buffer.resize(kReadAheadBytes);
-            const ssize_t got = ::pread(m_fd, m_buffer.data(), kReadAheadBytes, static_cast<off_t>(m_position));
+            // Not cleared: only the pages a read fills are ever touched, so
+            // reading a small file or a file's head costs no more than that.
+            if (!m_buffer)
+                m_buffer = std::make_unique_for_overwrite<uint8_t[]>(kReadAheadBytes);
+            const ssize_t got = ::pread(m_fd, m_buffer.get(), kReadAheadBytes, static_cast<off_t>(m_position));
             m_bufferStart = m_position;
             m_bufferLength = got > 0 ? static_cast<size_t>(got) : 0;
             if (got < 0 && done == 0)
@@ -74,7 +76,7 @@ long CDiskFile::Read(void* buffer, uint32_t bytes)
         }
         const auto offset = static_cast<size_t>(m_position - m_bufferStart);
         const auto n = static_cast<uint32_t>(std::min<size_t>(bytes - done, m_bufferLength - offset));
-        std::memcpy(out + done, m_buffer.data() + offset, n);
+        std::memcpy(out + done, m_buffer.get() + offset, n);
         done += n;
         m_position += n;
     }

@@ -61,7 +61,7 @@ private:
     std::unique_ptr<CBackgroundWriter> m_background;
     int m_writeError = 0;                // errno of a failed background write
     uint64_t m_position = 0;             // of the next byte read or written
-    std::vector<uint8_t> m_buffer;       // read-ahead of m_bufferLength bytes from m_bufferStart
+    std::unique_ptr<uint8_t[]> m_buffer; // read-ahead of m_bufferLength bytes from m_bufferStart
     uint64_t m_bufferStart = 0;
     size_t m_bufferLength = 0;
     std::vector<uint8_t> m_pending;      // written, not yet in the file, from m_pendingStart
