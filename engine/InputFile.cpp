@@ -111,6 +111,8 @@ bool CDiskFile::Write(const void* buffer, uint32_t bytes)
     if (m_pending.empty())
         m_pendingStart = m_position;
     const auto* in = static_cast<const uint8_t*>(buffer);
+    if (bytes >= kReadAheadBytes)
+        return WriteInPlace(in, bytes);
     m_pending.insert(m_pending.end(), in, in + bytes);
     m_position += bytes;
     return m_pending.size() < kReadAheadBytes || SendPending();
@@ -148,17 +150,45 @@ bool CDiskFile::BackgroundFailed()
     return false;
 }
 
+// A large piece (a block a save copies whole) goes into the file from where
+// it lies, behind what was gathered before it: gathering it would copy it
+// once more, into memory touched for the first time whenever the gathered
+// pieces outgrow what they had.
+bool CDiskFile::WriteInPlace(const uint8_t* bytes, uint32_t count)
+{
+    if (!FlushWrites())
+        return false;
+    const uint64_t at = m_position;
+    m_position += count;
+    if (!PutAt(bytes, count, at))
+        return m_background ? BackgroundFailed() : false;
+    // As the background writer does with its pieces: the sync at the end
+    // of a save finds little left to do. A hint only.
+    if (m_background)
+        ::sync_file_range(m_fd, static_cast<off_t>(at), count, SYNC_FILE_RANGE_WRITE);
+    return true;
+}
+
+// False, with errno set, when the bytes could not all be written.
+bool CDiskFile::PutAt(const uint8_t* bytes, size_t count, uint64_t offset)
+{
+    for (size_t done = 0; done < count;) {
+        const ssize_t put = ::pwrite(m_fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+        if (put <= 0) {
+            if (put == 0)
+                errno = EIO;
+            m_writeFailed = true;
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
 bool CDiskFile::WritePending()
 {
-    size_t done = 0;
-    while (done < m_pending.size() && !m_writeFailed) {
-        const ssize_t put = ::pwrite(m_fd, m_pending.data() + done, m_pending.size() - done,
-                                     static_cast<off_t>(m_pendingStart + done));
-        if (put <= 0)
-            m_writeFailed = true;
-        else
-            done += static_cast<size_t>(put);
-    }
+    if (!m_writeFailed && !m_pending.empty())
+        PutAt(m_pending.data(), m_pending.size(), m_pendingStart);
     m_pending.clear();
     return !m_writeFailed;
 }

@@ -41,8 +41,9 @@ public:
     long Read(void* buffer, uint32_t bytes) override;
     bool Seek(uint64_t bytePosition) override;
     uint64_t Size() override;
-    // Writes are gathered and reach the file in large pieces; Flush (or
-    // any read, seek or size query) puts them there and reports failures.
+    // Writes are gathered and reach the file in large pieces, and a piece
+    // of 256 KiB or more goes in at once; Flush (or any read, seek or size
+    // query) puts them there and reports failures.
     bool Write(const void* buffer, uint32_t bytes);
     uint64_t Tell() const { return m_position; }
     bool Flush() { return FlushWrites(); }
@@ -53,6 +54,8 @@ private:
     bool FlushWrites();
     bool SendPending();
     bool WritePending();
+    bool WriteInPlace(const uint8_t* bytes, uint32_t count);
+    bool PutAt(const uint8_t* bytes, size_t count, uint64_t offset);
     bool BackgroundFailed();
 
     int m_fd;
