@@ -268,7 +268,7 @@ bool MakeRegions(const char* command, const CMireltaDoc& doc, const SplitOptions
         return false;
     }
     switch (o.at) {
-    case SplitAt::Markers: regions = RegionsFromMarkers(doc.GetMarkers(), n); break;
+    case SplitAt::Markers: regions = MarkerRegions(doc); break;
     case SplitAt::Silence: regions = RegionsAtFrames(SplitFramesAtSilences(silences.silences, n), n); break;
     case SplitAt::Every: regions = RegionsEvery(n, timeAt, o.everyMs); break;
     case SplitAt::Parts: regions = RegionsParts(n, timeAt, o.parts); break;

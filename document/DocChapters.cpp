@@ -8,6 +8,7 @@
 
 #include "HeaderFrame.h"
 #include "MireltaDoc.h"
+#include "Regions.h"
 #include "Strings.h"
 
 namespace {
@@ -85,19 +86,6 @@ bool CMireltaDoc::AddNamedMarker(uint32_t position, int16_t type, const std::str
     return InsertMarker(position, type, MarkerNameFrom(name));
 }
 
-std::vector<MarkerRecord> CMireltaDoc::GetChapterMarkers() const
-{
-    const bool cueIns = std::any_of(m_markers.begin(), m_markers.end(),
-                                    [](const MarkerRecord& m) { return m.type == MARKER_CUE_IN; });
-    std::vector<MarkerRecord> chosen;
-    for (const MarkerRecord& m : m_markers)
-        if ((!cueIns || m.type == MARKER_CUE_IN) && m.position < m_frames.Count())
-            chosen.push_back(m);
-    std::stable_sort(chosen.begin(), chosen.end(),
-                     [](const MarkerRecord& a, const MarkerRecord& b) { return a.position < b.position; });
-    return chosen;
-}
-
 uint64_t CMireltaDoc::FrameKey(uint32_t index) const
 {
     const FrameEntry& e = m_frames.Get(index);
@@ -159,30 +147,49 @@ Chapter CMireltaDoc::ChapterOfMarker(const MarkerRecord& m, const std::vector<do
     return c;
 }
 
+// One chapter per track the markers make (MarkerRegions), titled as the
+// track is.
 std::vector<Chapter> CMireltaDoc::MakeChapters() const
 {
-    const std::vector<MarkerRecord> markers = GetChapterMarkers();
+    const std::vector<TrackRegion> regions = MarkerRegions(*this);
     const std::vector<double> times = GetFrameStartTimes();
     std::vector<bool> claimed(m_sourceChapters.size());
     std::vector<Chapter> chapters;
-    for (const MarkerRecord& m : markers)
+    const auto total = static_cast<uint32_t>(regions.size());
+    for (uint32_t k = 0; k < total; ++k) {
+        MarkerRecord m{};
+        m.position = regions[k].first;
+        SetMarkerName(m, TrackTitle(regions[k], k + 1, total, m_trackWord).c_str());
         chapters.push_back(ChapterOfMarker(m, times, claimed));
-    // Where no end of its own is known, a chapter ends where the next one
-    // begins, the last one with the audio. One that kept its frame keeps
-    // the end it had.
+    }
+    // Where no end of its own is known, a chapter ends with its track: where
+    // the next one begins when it follows right on. One that kept its frame
+    // keeps the end it had.
     for (size_t i = 0; i < chapters.size(); ++i) {
         Chapter& c = chapters[i];
         if (c.unchanged || (HasOwnEnd(c) && c.endMs != kNoChapterEnd))
             continue;
-        c.endMs = i + 1 < chapters.size() ? chapters[i + 1].startMs : Milliseconds(times.back());
+        const bool followed = i + 1 < chapters.size() && regions[i + 1].first == regions[i].last + 1;
+        c.endMs = followed ? chapters[i + 1].startMs : Milliseconds(times[regions[i].last + 1]);
         c.endMs = std::max(c.endMs, c.startMs);
     }
     return chapters;
 }
 
+// Chapters come back as cue-in markers, one where each track starts: a
+// marker that starts no track (a cue-out, a second marker on a frame, one
+// outside the tracks) is lost.
 bool CMireltaDoc::MarkersLostInPlainStream() const
 {
-    return !m_markers.empty() && (!m_writeChapters || GetChapterMarkers().size() != m_markers.size());
+    if (m_markers.empty())
+        return false;
+    if (!m_writeChapters)
+        return true;
+    size_t kept = 0;
+    for (const TrackRegion& r : MarkerRegions(*this))
+        kept += std::any_of(m_markers.begin(), m_markers.end(),
+                            [&](const MarkerRecord& m) { return m.position == r.first; });
+    return kept != m_markers.size();
 }
 
 // Called at the end of the scan, when the frames' times are known. A file

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "MireltaDoc.h"
+#include "Regions.h"
 #include "TemporaryFiles.h"
 
 namespace {
@@ -389,12 +390,16 @@ std::string CueTime(double seconds)
     return text;
 }
 
+// One TRACK per track the markers make (MarkerRegions), titled as the
+// track is. Audio that belongs to no track (in front of the first, or
+// between a cue-out and the next cue-in) is the next track's pregap, from
+// INDEX 00 on.
 bool CueSheet(const CMireltaDoc& doc, const std::string& audioName, std::string& text, std::string& error)
 {
-    const std::vector<MarkerRecord> markers = doc.GetChapterMarkers();
-    if (markers.size() > kMaxCueTracks) {
-        error = "a cue sheet holds at most 99 tracks, and there are " + std::to_string(markers.size()) +
-                " markers to write";
+    const std::vector<TrackRegion> regions = MarkerRegions(doc);
+    if (regions.size() > kMaxCueTracks) {
+        error = "a cue sheet holds at most 99 tracks, and the markers make " + std::to_string(regions.size()) +
+                " tracks";
         return false;
     }
     const std::vector<double> times = doc.GetFrameStartTimes();
@@ -405,12 +410,17 @@ bool CueSheet(const CMireltaDoc& doc, const std::string& audioName, std::string&
     if (!tags.title.empty())
         out << "TITLE \"" << CueText(tags.title) << "\"\n";
     out << "FILE \"" << CueText(audioName) << "\" MP3\n";
-    for (size_t i = 0; i < markers.size(); ++i) {
-        char number[24];
-        std::snprintf(number, sizeof number, "%02zu", i + 1);
-        out << "  TRACK " << number << " AUDIO\n"
-            << "    TITLE \"" << CueText(markers[i].name) << "\"\n"
-            << "    INDEX 01 " << CueTime(times[markers[i].position]) << "\n";
+    const auto total = static_cast<uint32_t>(regions.size());
+    uint32_t free = 0;   // the first frame no track before holds
+    for (uint32_t k = 0; k < total; ++k) {
+        const TrackRegion& r = regions[k];
+        const std::string start = CueTime(times[r.first]), gap = CueTime(times[free]);
+        out << "  TRACK " << PaddedNumber(k + 1, kMaxCueTracks) << " AUDIO\n"
+            << "    TITLE \"" << CueText(TrackTitle(r, k + 1, total, doc.GetTrackWord())) << "\"\n";
+        if (gap != start)
+            out << "    INDEX 00 " << gap << "\n";
+        out << "    INDEX 01 " << start << "\n";
+        free = r.last + 1;
     }
     text = out.str();
     return true;

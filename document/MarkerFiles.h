@@ -1,6 +1,6 @@
-// Markers exchanged with other programs: cue sheets (one TRACK per cue-in
-// point, INDEX 01 in minutes, seconds and 1/75 s frames) and label files
-// (tab-separated "start<TAB>end<TAB>name" lines, times in seconds).
+// Markers exchanged with other programs: cue sheets (one TRACK per track
+// the markers make, INDEX 01 in minutes, seconds and 1/75 s frames) and
+// label files (tab-separated "start<TAB>end<TAB>name" lines, times in seconds).
 #pragma once
 
 #include <string>
@@ -38,7 +38,9 @@ std::string CueSheetOtherFile(const CMireltaDoc& doc, const std::string& path);
 
 // The text of the file at `path` holding the document's markers. A cue
 // sheet names `audioName` in its FILE line (the saved file it describes)
-// and holds the chapter markers (cue-in points, else all); a label file
+// and holds the tracks the markers make, as Export tracks and the saved
+// chapters have them (a track from 0:00 in front of the first plain
+// marker); a label file
 // holds every marker, a cue-in point and the next cue-out point as one
 // region. False with `error` when they do not fit the kind of file.
 bool MarkerFileText(const CMireltaDoc& doc, const std::string& path, const std::string& audioName,

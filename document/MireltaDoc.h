@@ -151,14 +151,18 @@ public:
     // leave out and say it once.
     bool AddNamedMarker(uint32_t position, int16_t type, const std::string& name);
 
-    // Chapters. The markers saved as ID3v2 chapters: the cue-in points when
-    // there are any, else every marker, in order of position. Written when
-    // the opened file had chapters or when asked for.
-    std::vector<MarkerRecord> GetChapterMarkers() const;
+    // Chapters: one per track the markers make (MarkerRegions, as Export
+    // tracks and cue sheets have them), in order. Written when the opened
+    // file had chapters or when asked for.
     std::vector<Chapter> MakeChapters() const;
     void SetWriteChapters(bool write) { m_writeChapters = write; }
     bool WritesChapters() const { return m_writeChapters; }
-    // A plain stream would drop some markers: no chapters hold them.
+    // The word a track no marker names is titled with, a blank and its
+    // number: "Track", or the user's language's word. Chapters, cue sheets
+    // and the files of a split use it.
+    void SetTrackWord(const std::string& word) { m_trackWord = word; }
+    const std::string& GetTrackWord() const { return m_trackWord; }
+    // A plain stream would drop some markers: no chapter starts at them.
     bool MarkersLostInPlainStream() const;
     // Start time of every frame in seconds as players count it (from the
     // frames' samples and sample rates; a leading VBR header frame takes no
@@ -361,6 +365,7 @@ private:
     static constexpr uint64_t kDocumentEnd = UINT64_MAX;
     std::vector<SourceChapter> m_sourceChapters;
     bool m_writeChapters = false;
+    std::string m_trackWord = "Track";
     size_t m_writeRun = 0;          // the writer's cursor in the run list
     WriteReport m_lastWrite;
     uint32_t m_droppedMarkers = 0;

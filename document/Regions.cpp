@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "MireltaDoc.h"
+
 namespace {
 
 constexpr uint64_t kShortestRestMs = 1000;
@@ -70,6 +72,31 @@ std::vector<TrackRegion> RegionsFromMarkers(const std::vector<MarkerRecord>& mar
     if (open)
         close(frameCount - 1);
     return out;
+}
+
+std::vector<TrackRegion> MarkerRegions(const CMireltaDoc& doc)
+{
+    std::vector<TrackRegion> regions = RegionsFromMarkers(doc.GetMarkers(), doc.GetFrameCount());
+    if (doc.StartsWithHeaderFrame())
+        std::erase_if(regions, [](const TrackRegion& r) { return r.last == 0; });
+    return regions;
+}
+
+std::string PaddedNumber(uint32_t number, uint32_t total)
+{
+    const std::string digits = std::to_string(number);
+    const size_t width = std::to_string(total).size();
+    return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+}
+
+std::string DefaultTrackTitle(uint32_t number, uint32_t total, const std::string& word)
+{
+    return word + " " + PaddedNumber(number, total);
+}
+
+std::string TrackTitle(const TrackRegion& region, uint32_t number, uint32_t total, const std::string& word)
+{
+    return region.name.empty() ? DefaultTrackTitle(number, total, word) : region.name;
 }
 
 uint32_t FrameAtTime(uint32_t frameCount, const TimeAtFrame& timeAt, uint64_t ms)

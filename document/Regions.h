@@ -39,6 +39,26 @@ using TimeAtFrame = std::function<uint64_t(uint32_t)>;
 // markers past the last frame are ignored. No markers: one whole track.
 std::vector<TrackRegion> RegionsFromMarkers(const std::vector<MarkerRecord>& markers, uint32_t frameCount);
 
+class CMireltaDoc;
+
+// The tracks a document's markers make, for every use of them: the files
+// Export tracks and split write, the tracks of a cue sheet and the
+// chapters saved with the audio. RegionsFromMarkers over the document's
+// frames, less a region of a leading header frame alone (it holds no
+// audio); with plain markers the first track starts at 0:00.
+std::vector<TrackRegion> MarkerRegions(const CMireltaDoc& doc);
+
+// `number` with leading zeros to the width of `total`.
+std::string PaddedNumber(uint32_t number, uint32_t total);
+
+// `word` ("Track", or the user's language's word), a blank and the number
+// with leading zeros to the width of `total`: the title of a track no
+// marker names.
+std::string DefaultTrackTitle(uint32_t number, uint32_t total, const std::string& word = "Track");
+
+// Track `number` (1-based) of `total`: its region's name, or the default title.
+std::string TrackTitle(const TrackRegion& region, uint32_t number, uint32_t total, const std::string& word = "Track");
+
 // The frame that plays at `ms` (ms before the end).
 uint32_t FrameAtTime(uint32_t frameCount, const TimeAtFrame& timeAt, uint64_t ms);
 

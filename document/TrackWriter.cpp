@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string Padded(uint32_t number, uint32_t total)
-{
-    std::string digits = std::to_string(number);
-    const size_t width = std::to_string(total).size();
-    return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
-}
-
 std::string BaseName(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -100,11 +93,6 @@ TagSet TrackTagSet(const CMireltaDoc& doc, const TrackPlan& p, uint32_t count, c
 
 } // namespace
 
-std::string DefaultTrackTitle(uint32_t number, uint32_t total, const std::string& word)
-{
-    return word + " " + Padded(number, total);
-}
-
 bool PlanTracks(const CMireltaDoc& doc, const std::vector<TrackRegion>& regions, const std::string& folder,
                 const std::string& nameTemplate, std::vector<TrackPlan>& plans, std::string& error)
 {
@@ -117,10 +105,10 @@ bool PlanTracks(const CMireltaDoc& doc, const std::vector<TrackRegion>& regions,
         TrackPlan plan;
         plan.region = regions[k];
         plan.number = k + 1;
-        const std::string number = Padded(plan.number, total);
-        plan.title = regions[k].name.empty() ? DefaultTrackTitle(plan.number, total) : regions[k].name;
+        const std::string number = PaddedNumber(plan.number, total);
+        plan.title = TrackTitle(regions[k], plan.number, total, doc.GetTrackWord());
         const std::string name =
-            FileName(Expand(nameTemplate, number, plan.title, texts, base), DefaultTrackTitle(plan.number, total)) +
+            FileName(Expand(nameTemplate, number, plan.title, texts, base), DefaultTrackTitle(plan.number, total, doc.GetTrackWord())) +
             ".mp3";
         if (!names.insert(name).second) {
             error = "two tracks would be named \"" + name + "\"; put %n in the name template";

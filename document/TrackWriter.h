@@ -19,11 +19,6 @@ class CMireltaDoc;
 // percent sign.
 constexpr const char* kDefaultTrackTemplate = "%n %t";
 
-// `word` ("Track", or the user's language's word), a blank and the number
-// with leading zeros to the width of `total`: the title of a track no
-// marker names.
-std::string DefaultTrackTitle(uint32_t number, uint32_t total, const std::string& word = "Track");
-
 struct TrackPlan {
     TrackRegion region;
     uint32_t number = 0;  // 1-based

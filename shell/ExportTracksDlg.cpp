@@ -34,7 +34,7 @@ QTableWidgetItem* Fixed(const QString& text)
 } // namespace
 
 CExportTracksDlg::CExportTracksDlg(CMireltaDoc& doc, QWidget* parent)
-    : QDialog(parent), m_doc(doc), m_regions(RegionsFromMarkers(doc.GetMarkers(), doc.GetFrameCount()))
+    : QDialog(parent), m_doc(doc), m_regions(MarkerRegions(doc))
 {
     setWindowTitle(tr("Export tracks"));
     m_table = new QTableWidget(static_cast<int>(m_regions.size()), COL_COUNT, this);
@@ -49,10 +49,8 @@ CExportTracksDlg::CExportTracksDlg(CMireltaDoc& doc, QWidget* parent)
         m_table->setItem(row, COL_LENGTH, Fixed(QString::fromStdString(FormatTime(length))));
         // A track no marker names is called what the file will call it, in
         // the user's language.
-        const std::string name = r.name.empty() ? DefaultTrackTitle(static_cast<uint32_t>(row + 1),
-                                                                    static_cast<uint32_t>(m_table->rowCount()),
-                                                                    tr("Track").toStdString())
-                                                : r.name;
+        const std::string name = TrackTitle(r, static_cast<uint32_t>(row + 1),
+                                            static_cast<uint32_t>(m_table->rowCount()), tr("Track").toStdString());
         m_table->setItem(row, COL_NAME, new QTableWidgetItem(QString::fromStdString(name)));
     }
     m_table->resizeColumnsToContents();

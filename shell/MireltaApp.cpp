@@ -261,7 +261,7 @@ CMireltaDoc* CMireltaApp::OpenDocumentFile(const QString& path)
         return doc.get();
     }
 
-    auto doc = std::make_unique<CMireltaDoc>(*m_services, *m_profile, *m_waveOut);
+    auto doc = MakeDocument();
     m_loading = true;
     const bool opened = doc->OnOpenDocument(QFileInfo(path).absoluteFilePath().toStdString());
     CMireltaDoc* raw = nullptr;
@@ -299,11 +299,20 @@ void CMireltaApp::RunPendingOpens()
     });
 }
 
+// Tracks no marker names are titled in the user's language, as Export
+// tracks shows them.
+std::unique_ptr<CMireltaDoc> CMireltaApp::MakeDocument()
+{
+    auto doc = std::make_unique<CMireltaDoc>(*m_services, *m_profile, *m_waveOut);
+    doc->SetTrackWord(QCoreApplication::translate("CExportTracksDlg", "Track").toStdString());
+    return doc;
+}
+
 CMireltaDoc* CMireltaApp::NewDocument()
 {
     if (!m_frame || m_loading)
         return nullptr;
-    auto doc = std::make_unique<CMireltaDoc>(*m_services, *m_profile, *m_waveOut);
+    auto doc = MakeDocument();
     doc->SetTitle(tr("Untitled").toStdString());
     CMireltaDoc* raw = doc.get();
     m_docs.push_back(std::move(doc));

@@ -107,6 +107,7 @@ private:
     void UpdateFrameCounts(CMireltaDoc& doc);
     void RunPendingOpens();
     void DeleteDocument(CMireltaDoc* doc);
+    std::unique_ptr<CMireltaDoc> MakeDocument();
 
     QString m_appName;
     bool m_german = false;

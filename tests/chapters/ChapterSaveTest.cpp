@@ -42,7 +42,9 @@ void ExpectChapters(const std::string& path, const std::vector<ProbedChapter>& e
     }
 }
 
-TEST(ChapterSave, CueInPointsBecomeChaptersThatFollowAnErase)
+// The chapters are the tracks Export tracks makes: a plain marker inside a
+// cue-in's track cuts it there too.
+TEST(ChapterSave, TracksBecomeChaptersThatFollowAnErase)
 {
     CTempDir dir;
     Session s;
@@ -51,40 +53,56 @@ TEST(ChapterSave, CueInPointsBecomeChaptersThatFollowAnErase)
     doc->AddNamedMarker(1, MARKER_CUE_IN, "Anfang");
     doc->AddNamedMarker(10, MARKER_CUE_IN, "Zweites Kapitel");
     doc->AddNamedMarker(30, MARKER_CUE_IN, "Drittes");
-    doc->AddNamedMarker(20, MARKER_PLAIN, "no chapter: cue-in points exist");
+    doc->AddNamedMarker(20, MARKER_PLAIN, "Mitte");
     doc->SetWriteChapters(true);
+    EXPECT_FALSE(doc->MarkersLostInPlainStream());
     const std::string first = dir / "chapters.mp3";
-    s.services.answers.push_back(MessageAnswer::Ok);   // the plain marker is lost
     ASSERT_TRUE(doc->SaveDocument(first, OutputKind::RawBitstream, false));
+    EXPECT_TRUE(s.services.messages.empty());
     const long end = PlayerMs(41);
     ExpectChapters(first, {{PlayerMs(1), PlayerMs(10), "Anfang"},
-                           {PlayerMs(10), PlayerMs(30), "Zweites Kapitel"},
+                           {PlayerMs(10), PlayerMs(20), "Zweites Kapitel"},
+                           {PlayerMs(20), PlayerMs(30), "Mitte"},
                            {PlayerMs(30), end, "Drittes"}});
     EXPECT_EQ(ReadWithTagLib(first).version, 3u);
 
     // Four frames out of the middle of chapter 2.
     doc->EraseRange(14, 17);
     const std::string second = dir / "erased.mp3";
-    s.services.answers.push_back(MessageAnswer::Ok);
     ASSERT_TRUE(doc->SaveDocument(second, OutputKind::RawBitstream, false));
     ExpectChapters(second, {{PlayerMs(1), PlayerMs(10), "Anfang"},
-                            {PlayerMs(10), PlayerMs(30 - 4), "Zweites Kapitel"},
+                            {PlayerMs(10), PlayerMs(20 - 4), "Zweites Kapitel"},
+                            {PlayerMs(20 - 4), PlayerMs(30 - 4), "Mitte"},
                             {PlayerMs(30 - 4), PlayerMs(41 - 4), "Drittes"}});
 }
 
-TEST(ChapterSave, WithoutCueInPointsEveryMarkerIsAChapterAndNothingIsLost)
+// Plain markers: the first chapter starts at 0:00, named as the track
+// there is. A cue-out ends its track's chapter at its frame, and is the
+// one marker no chapter brings back.
+TEST(ChapterSave, PlainMarkersMakeChaptersFromTheStart)
 {
     CTempDir dir;
     Session s;
     auto doc = s.Open(FixturePath(kPlain));
     doc->AddMarker(5, MARKER_PLAIN);
-    doc->AddMarker(25, MARKER_CUE_OUT);
+    doc->AddMarker(25, MARKER_PLAIN);
     doc->SetWriteChapters(true);
     EXPECT_FALSE(doc->MarkersLostInPlainStream());
     const std::string out = dir / "out.mp3";
     ASSERT_TRUE(doc->SaveDocument(out, OutputKind::RawBitstream, false));
     EXPECT_TRUE(s.services.messages.empty());
-    ExpectChapters(out, {{PlayerMs(5), PlayerMs(25), "Marker 0"}, {PlayerMs(25), PlayerMs(41), "Cue out 0"}});
+    ExpectChapters(out, {{0, PlayerMs(5), "Track 1"},
+                         {PlayerMs(5), PlayerMs(25), "Marker 0"},
+                         {PlayerMs(25), PlayerMs(41), "Marker 1"}});
+
+    doc->AddMarker(30, MARKER_CUE_OUT);
+    EXPECT_TRUE(doc->MarkersLostInPlainStream());
+    const std::string ended = dir / "ended.mp3";
+    s.services.answers.push_back(MessageAnswer::Ok);   // the cue-out is lost
+    ASSERT_TRUE(doc->SaveDocument(ended, OutputKind::RawBitstream, false));
+    ExpectChapters(ended, {{0, PlayerMs(5), "Track 1"},
+                           {PlayerMs(5), PlayerMs(25), "Marker 0"},
+                           {PlayerMs(25), PlayerMs(31), "Marker 1"}});
 }
 
 // A podcast's file: ID3v2.3 with a picture, chapters made by TagLib, a Xing

@@ -55,10 +55,11 @@ TEST(CueSheet, ExportIsReadByCuebreakpoints)
     CTempDir dir;
     Session s;
     auto doc = s.Open(FixturePath(kPlain));
-    const uint32_t frames[] = {1, 12, 25, 33};
+    const uint32_t frames[] = {1, 7, 12, 25, 33};
     for (uint32_t f : frames)
-        doc->AddNamedMarker(f, MARKER_CUE_IN, "Track at " + std::to_string(f));
-    doc->AddMarker(7, MARKER_PLAIN);   // not a track: cue-in points exist
+        if (f != 7)
+            doc->AddNamedMarker(f, MARKER_CUE_IN, "Track at " + std::to_string(f));
+    doc->AddNamedMarker(7, MARKER_PLAIN, "Track at 7");   // cuts the cue-in's track there
     std::string error;
     const std::string cue = dir / "album.cue";
     ASSERT_TRUE(ExportMarkers(*doc, cue, "album \"live\".mp3", error)) << error;
@@ -71,7 +72,7 @@ TEST(CueSheet, ExportIsReadByCuebreakpoints)
         expected += line;
     }
     EXPECT_EQ(CommandOutput("cuebreakpoints '" + cue + "' 2>&1"), expected);
-    EXPECT_EQ(CommandOutput("cueprint -d '%N' '" + cue + "' 2>&1"), "4");
+    EXPECT_EQ(CommandOutput("cueprint -d '%N' '" + cue + "' 2>&1"), "5");
     const std::vector<uint8_t> bytes = ReadBytes(cue);
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("FILE \"album 'live'.mp3\" MP3\n"), std::string::npos) << text;

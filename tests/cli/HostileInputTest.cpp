@@ -830,7 +830,7 @@ std::vector<HostileCase> Cases()
              args.insert(args.end(), {"--riff", "-o", dir / "out.wav", "--markers-to", dir / "m.cue"});
              return args;
          },
-         1, "a cue sheet holds at most 99 tracks, and there are 100 markers to write; nothing was saved", "",
+         1, "a cue sheet holds at most 99 tracks, and the markers make 100 tracks; nothing was saved", "",
          {},
          [](Dir dir, const ChildRun&) {
              EXPECT_FALSE(fs::exists(dir / "out.wav"));

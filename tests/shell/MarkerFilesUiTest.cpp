@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "AppRig.h"
 #include "MenuClicks.h"
@@ -180,6 +181,43 @@ TEST(MarkerFilesUi, ReasonsForLeftOutEntriesInTheUsersLanguage)
         "^1 Marker wurden aus sheet.cue hinzugef\u00fcgt; 1 Eintr\u00e4ge wurden ausgelassen:\n"
         "Titel 2: 60\\.000000 s liegt hinter dem Ende \\([0-9.]+ s\\)$");
     EXPECT_TRUE(form.match(rig.messages[0]).hasMatch()) << rig.messages[0].toStdString();
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    if (pipe)
+        pclose(pipe);
+    return out;
+}
+
+// A cue sheet holds the tracks Export tracks makes: with plain markers one
+// starts at 0:00 in front of the first, titled in the user's language.
+TEST(MarkerFilesUi, ExportWritesTheTracksAsACueSheet)
+{
+    CTempDir dir;
+    std::filesystem::copy_file(Fixture(kJoint), dir / kJoint);
+    AppRig rig({QString::fromStdString(dir / kJoint)}, QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(rig.started);
+    CMireltaDoc& doc = rig.View()->GetDocument();
+    doc.AddNamedMarker(11, MARKER_PLAIN, "Hier");
+    WhenDialogOpens([&](QFileDialog& dialog) { TypeNameAndAccept(dialog, QStringLiteral("sheet")); });
+    ChooseFromMenu(rig, "&Marker", ID_MARKER_EXPORT);
+    const std::string sheet = dir / "sheet.cue";
+    EXPECT_EQ(CommandOutput("cueprint -d '%N' '" + sheet + "' 2>&1"), "2");
+    // Frame 11 plays from 10 frames in (the Info frame takes no time):
+    // 0.261 s, 20 of 1/75 s.
+    EXPECT_EQ(CommandOutput("cuebreakpoints '" + sheet + "' 2>&1"), "0:00.20\n");
+    std::ifstream in(sheet);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string("FILE \"") + kJoint + "\" MP3\n  TRACK 01 AUDIO\n    TITLE \"Titel 1\"\n"
+                        "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Hier\"\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(MarkerFilesUi, ExportChoosesTheLabelFileKindFromTheFilter)
