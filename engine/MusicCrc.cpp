@@ -8,10 +8,12 @@ struct CMusicCrc::Worker {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<uint8_t> piece;  // the piece being summed while `busy`
-    uint16_t crc = 0;            // of every piece summed
+    uint16_t crc;                // of every byte summed: those summed inline, then each piece
     bool busy = false;
     bool stop = false;
     std::thread thread{[this] { Run(); }};  // last: starts once the rest is set up
+
+    explicit Worker(uint16_t start) : crc(start) {}
 
     ~Worker()
     {
@@ -67,18 +69,23 @@ CMusicCrc::~CMusicCrc() = default;
 
 void CMusicCrc::Add(const uint8_t* bytes, uint32_t length)
 {
+    if (!m_worker && m_gathered.empty() && m_inlineBytes + length <= kInlineBytes) {
+        m_inlineCrc = LameCrc16(bytes, length, m_inlineCrc);
+        m_inlineBytes += length;
+        return;
+    }
     if (m_gathered.capacity() == 0)
         m_gathered.reserve(kPieceBytes);
     m_gathered.insert(m_gathered.end(), bytes, bytes + length);
     if (m_gathered.size() < kPieceBytes)
         return;
     if (!m_worker)
-        m_worker = std::make_unique<Worker>();
+        m_worker = std::make_unique<Worker>(m_inlineCrc);
     m_worker->Put(m_gathered);
 }
 
 uint16_t CMusicCrc::Value()
 {
-    const uint16_t summed = m_worker ? m_worker->Wait() : 0;
+    const uint16_t summed = m_worker ? m_worker->Wait() : m_inlineCrc;
     return LameCrc16(m_gathered.data(), static_cast<uint32_t>(m_gathered.size()), summed);
 }

@@ -1,9 +1,12 @@
 // Gain and CRC rewriting and the repacker's layout rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "FrameRewrite.h"
+#include "MusicCrc.h"
 #include "Repacker.h"
 #include "XingHeader.h"
 #include "TestUtil.h"
@@ -340,4 +343,24 @@ TEST(LameCrc, IsCrc16ArcForEveryLengthAndStart)
     for (const uint16_t start : {0x0000, 0xFFFF, 0x1234})
         for (uint32_t n = 0; n <= bytes.size(); ++n)
             ASSERT_EQ(LameCrc16(bytes.data(), n, start), bitwise(bytes.data(), n, start)) << n << " bytes";
+}
+
+// A stream's music CRC summed as a save hands its bytes over, in pieces of
+// every size: the front where the bytes lie, the rest on the summing
+// thread, for streams shorter and longer than the front.
+TEST(LameCrc, MusicCrcOfAStreamIsTheCrcOfItsBytes)
+{
+    std::vector<uint8_t> bytes(20u << 20);
+    uint32_t noise = 7;
+    for (uint8_t& b : bytes) {
+        noise = noise * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(noise >> 16);
+    }
+    for (const size_t length : {size_t{0}, size_t{4000}, size_t{16} << 20, (size_t{16} << 20) + 1, bytes.size()}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        CMusicCrc crc;
+        for (size_t at = 0, step = 1; at < length; at += step, step = step * 7 % 9001 + 1)
+            crc.Add(bytes.data() + at, static_cast<uint32_t>(std::min(step, length - at)));
+        EXPECT_EQ(crc.Value(), LameCrc16(bytes.data(), static_cast<uint32_t>(length)));
+    }
 }
