@@ -6,23 +6,37 @@
 // buffer, which moves the first view's play head.
 #include "MireltaDoc.h"
 
+// A play still draining its last buffers reads the state set by the play
+// that follows, so it is stopped first; the sound device stays open for the
+// new play (a seek plays on without opening it again) and is closed when
+// none starts.
 bool CMireltaDoc::PlayRange(uint32_t first, uint32_t last)
 {
-    // A play still draining its last buffers reads the state set below.
-    StopPlay();
-    if (!ClampRange(first, last))
-        return false;
+    StopPlay(true);
+    const bool started = ClampRange(first, last) && StartRangePlay(first, last);
+    if (!started)
+        StopPlay();
+    return started;
+}
+
+bool CMireltaDoc::PlayAround(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    StopPlay(true);
+    const bool started = !m_frames.IsEmpty() && StartAroundPlay(a, b, c, std::min(d, m_frames.LastIndex()));
+    if (!started)
+        StopPlay();
+    return started;
+}
+
+bool CMireltaDoc::StartRangePlay(uint32_t first, uint32_t last)
+{
     m_b = first;
     m_c = last;
     return StartFirstPhase(PLAY_RANGE, first, last);
 }
 
-bool CMireltaDoc::PlayAround(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+bool CMireltaDoc::StartAroundPlay(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
-    StopPlay();
-    if (m_frames.IsEmpty())
-        return false;
-    d = std::min(d, m_frames.LastIndex());
     if (a > b || b > m_frames.LastIndex() || c > d)
         return false;
     m_a = a;
@@ -46,10 +60,10 @@ bool CMireltaDoc::StartFirstPhase(int32_t phase, uint32_t first, uint32_t last)
     return StartPlay(piece, first);
 }
 
-void CMireltaDoc::StopPlay()
+void CMireltaDoc::StopPlay(bool another)
 {
     m_playRequestStatus = 0;
-    StopPlayback(true);
+    StopPlayback(true, another);
 }
 
 bool CMireltaDoc::StartPlay(const PlayPiece& piece, uint32_t first)

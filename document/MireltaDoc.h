@@ -252,7 +252,8 @@ public:
     // PlaybackFinished of the first view (unless StopPlay comes first).
     bool PlayRange(uint32_t first, uint32_t last);
     bool PlayAround(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
-    void StopPlay();
+    // `another`: a play follows at once and keeps the sound device.
+    void StopPlay(bool another = false);
 
     // 2 while a play request is active: nothing may change the number or
     // order of frames then.
@@ -318,6 +319,8 @@ private:
     Chapter ChapterOfMarker(const MarkerRecord& m, const std::vector<double>& times,
                             std::vector<bool>& claimed) const;
     bool StartFirstPhase(int32_t phase, uint32_t first, uint32_t last);
+    bool StartRangePlay(uint32_t first, uint32_t last);
+    bool StartAroundPlay(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
     bool BeginRangeFeed(uint32_t first, uint32_t last, PlayPiece& piece);
     bool ContinueRangeFeed(PlayPiece& piece);
     void FeedFromRun(const FrameRun& run, uint32_t firstSource, PlayPiece& piece);

@@ -139,6 +139,7 @@ bool CMpegPlayer::Play(const PlayPiece& piece, uint32_t firstFrameNumber)
         return false;
     ++m_play;
     m_playing = true;
+    m_restarting = false;
     m_parser = CreateParser(kMaxInputRing);
     if (m_parser) {
         SetRepacking(m_parser, true);
@@ -185,13 +186,14 @@ void CMpegPlayer::Resume()
         m_device->Restart();
 }
 
-void CMpegPlayer::StopPlayback(bool userStop)
+void CMpegPlayer::StopPlayback(bool userStop, bool another)
 {
     std::lock_guard lock(m_refill);
     StopLocked(userStop);
+    m_restarting = userStop && another;
     if (!userStop && m_thread->IsRunning())
         m_thread->PostPlayEnded();
-    else if (userStop && m_buffersOutstanding < 2)
+    else if (userStop && !another && m_buffersOutstanding < 2)
         CloseDevice();  // no buffer is out to come back and close it
 }
 
@@ -418,7 +420,7 @@ bool CMpegPlayer::Drained() const
 
 void CMpegPlayer::EndIfDrained()
 {
-    if (!Drained())
+    if (!Drained() || m_restarting)
         return;
     CloseDevice();
     if (m_playing) {

@@ -92,8 +92,11 @@ public:
     void Resume();
     bool IsPaused() const { return m_paused; }
     // userStop: stop at once, without OnPlayEnd. Otherwise stop reading and
-    // let what is queued play out; OnPlayEnd follows.
-    void StopPlayback(bool userStop);
+    // let what is queued play out; OnPlayEnd follows. `another`: a play
+    // follows at once (a seek), so the device stays open for it and plays
+    // on without the gap of opening it again; until Play, or a stop without
+    // `another`, nothing closes it.
+    void StopPlayback(bool userStop, bool another = false);
     // Stops and ends the worker thread. An owner whose callbacks read its
     // own members calls this before those members go.
     void ShutdownPlayer();
@@ -194,6 +197,7 @@ private:
     // it is queued once the buffers ahead of it have played and the device
     // is reopened.
     bool m_held = false;
+    bool m_restarting = false;  // stopped for a play that follows at once
     uint32_t m_heldRate = 0;
     std::atomic<uint32_t> m_buffersOutstanding{0};
 

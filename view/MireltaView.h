@@ -312,6 +312,8 @@ private:
     bool OverSelectionEdge(int x, int y) const;
 
     bool StartPlayMode(int32_t mode);
+    // `another`: a play follows at once (see CMireltaDoc::StopPlay).
+    void StopPlaying(bool another);
     // A play head or selection beyond the frame list (another view of the
     // document shortened it) is brought back to the last frame.
     void BringInsideFrames();

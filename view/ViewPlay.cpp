@@ -64,7 +64,8 @@ void CMireltaView::UpdatePlayRange()
 bool CMireltaView::StartPlayMode(int32_t mode)
 {
     // Also when stopped: a play may still be draining its last buffers.
-    Stop();
+    // The document keeps the sound device for the play that follows.
+    StopPlaying(true);
     BringInsideFrames();
     m_playState = m_lastPlayMode = mode;
     UpdatePlayRange();
@@ -117,7 +118,12 @@ bool CMireltaView::PlayAll()
 
 void CMireltaView::Stop()
 {
-    m_doc.StopPlay();
+    StopPlaying(false);
+}
+
+void CMireltaView::StopPlaying(bool another)
+{
+    m_doc.StopPlay(another);
     // After the stop no notification of that play comes; those still
     // queued are dropped.
     ++m_playGeneration;
