@@ -207,6 +207,42 @@ TEST(DocumentWindow, SaveAsMakesTheDocumentTheSavedFileAndSaveKeepsItsKind)
 // A second window shows the document as it is: the load does not end
 // again, so the kind chosen by Save As, the name, the recent files and the
 // messages stay as they were.
+// The `*` of the title through edit, undo, redo, save and undo by keys: it
+// shows exactly while the document differs from the file last saved.
+TEST(DocumentWindow, TitleMarkFollowsTheSavedStateThroughUndoAndRedo)
+{
+    CTempDir dir;
+    const std::string source = dir / "song.mp3";
+    std::filesystem::copy_file(Fixture(kJoint), source);
+    AppRig rig({QString::fromStdString(source)});
+    ASSERT_TRUE(rig.started);
+    CMainFrame& frame = rig.Frame();
+    Activate(frame);
+    const QString clean = "Mirelta - [song.mp3]", changed = "Mirelta - [song.mp3*]";
+    const struct {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        uint32_t frames;
+        const QString& title;
+    } steps[] = {
+        {"erase the first frame", Qt::Key_Delete, Qt::NoModifier, 40, changed},
+        {"undo: as opened", Qt::Key_Z, Qt::ControlModifier, 41, clean},
+        {"redo", Qt::Key_Y, Qt::ControlModifier, 40, changed},
+        {"save", Qt::Key_S, Qt::ControlModifier, 40, clean},
+        {"undo: the saved file differs", Qt::Key_Z, Qt::ControlModifier, 41, changed},
+        {"redo: as saved", Qt::Key_Y, Qt::ControlModifier, 40, clean},
+    };
+    EXPECT_EQ(frame.windowTitle(), clean);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        Keys(rig, step.key, step.modifiers);
+        EXPECT_EQ(rig.View()->GetDocument().GetFrameCount(), step.frames);
+        EXPECT_EQ(frame.windowTitle(), step.title);
+    }
+    EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join("|").toStdString();
+}
+
 TEST(DocumentWindow, NewWindowKeepsWhatTheDocumentBecameAfterItsLoad)
 {
     CTempDir dir;

@@ -218,10 +218,12 @@ TEST_F(VeryLongDocument, CtrlWheelKeepsTheFrameUnderThePointer)
         for (int delta : {120, -120}) {
             for (int step = 0; step < 10; ++step) {
                 wheel(x, delta);
-                const double column = (static_cast<double>(frame) - v.GetFirstFrame()) * v.GetPixelsPerFrame();
-                const double width = std::max(1.0, v.GetPixelsPerFrame());
-                EXPECT_LE(std::abs(column + CMireltaView::kLeftMargin - x), width + 1)
-                    << "step " << step << " at " << v.GetPixelsPerFrame() << " px per frame";
+                // The pointer stays over the frame's bar, or within a column
+                // of it.
+                const int left = v.XOfFrame(frame), right = left + v.ColumnsOfFrame(frame) - 1;
+                EXPECT_TRUE(x >= left - 1 && x <= right + 1)
+                    << "step " << step << " at " << v.GetPixelsPerFrame() << " px per frame: the frame spans "
+                    << left << ".." << right;
             }
         }
     }
