@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Makes the pictures of the user manual from the real program, in English and
 # German, on a virtual X display: the main window with a file and a
-# selection, the configuration dialog and the about box.
+# selection, the time ruler out of that window, the configuration dialog and
+# the about box.
 #
 #   scripts/help-screenshots.sh [MIRELTA]    (default: build/shell/mirelta)
 #
-# Writes resources/help/<en|de>/images/{window,config,about}.png. Needs
+# Writes resources/help/<en|de>/images/{window,ruler,config,about}.png. Needs
 # Xvfb, xdotool and ImageMagick (scripts/setup.sh installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,11 +65,30 @@ for lang in en de; do
     xdotool mousemove --sync $((X + 700)) $((Y + 590))
     sleep 0.5
     shoot "$main" "$out/window.png"
+    # The ruler with the marker strip above it and the bars below: it ends
+    # where the wave area starts, found by going up the column 400 pixels in
+    # from the bottom of the bars through bars (RGB 0,128,128) and their
+    # background (RGB 157,165,172).
+    convert "$out/window.png" ppm:"$work/window.ppm"
+    top=$(python3 - "$work/window.ppm" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+width, height, pixels = int(parts[1]), int(parts[2]), parts[4]
+column = [tuple(pixels[3 * (y * width + 400):3 * (y * width + 400) + 3]) for y in range(height)]
+y = height - 45  # above the status bar and the scroll bar
+while column[y - 1] in ((0, 128, 128), (157, 165, 172)):
+    y -= 1
+print(y)
+PY
+)
+    convert "$out/window.png" -crop "640x140+0+$((top - 60))" +repage -strip \
+        -define png:compression-level=9 "$out/ruler.png"
 
-    # File > Configuration...: the ninth command of the File menu.
+    # File > Configuration...: the tenth command of the File menu.
     xdotool key --clearmodifiers "alt+$file_key"
     sleep 0.5
-    xdotool key --clearmodifiers Down Down Down Down Down Down Down Down Return
+    xdotool key --clearmodifiers Down Down Down Down Down Down Down Down Down Return
     dialog=$(wait_window "^$config\$")
     sleep 0.5
     shoot "$dialog" "$out/config.png"

@@ -170,20 +170,23 @@ void CMireltaView::DrawDbScale(CViewDC& dc, int h)
     const int textHeight = font.pixelSize() + 2;
     for (int lane = 0; lane < lanes; ++lane) {
         const int center = lane * laneHeight + laneHeight / 2;
-        const auto label = [&](int y, const QString& text) {
+        // place: the text's middle on the tick (0), or the text below (1) or
+        // above (-1) it, inside the lane, where a lane meets its neighbour.
+        const auto label = [&](int y, const QString& text, int place) {
             painter.drawLine(width - 6, y, width - 1, y);
-            painter.drawText(QRect(0, y - textHeight / 2, width - 8, textHeight), Qt::AlignRight | Qt::AlignVCenter,
-                             text);
+            const int top = place > 0 ? y : place < 0 ? y - textHeight + 1 : y - textHeight / 2;
+            painter.drawText(QRect(0, top, width - 8, textHeight), Qt::AlignRight | Qt::AlignVCenter, text);
         };
         for (const int db : m_logScale ? std::vector<int>(std::begin(kLogMarksDb), std::end(kLogMarksDb))
                                        : std::vector<int>(std::begin(kLinearMarksDb), std::end(kLinearMarksDb))) {
             const int r = static_cast<int>(std::lround(ReachOfDb(db, m_logScale) * half));
-            label(center - r, QString::number(db));
+            const int edge = r + textHeight / 2 > half ? 1 : 0;
+            label(center - r, QString::number(db), edge);
             if (r > textHeight)
-                label(center + r, QString::number(db));
+                label(center + r, QString::number(db), -edge);
         }
         label(center, m_logScale ? QString::number(static_cast<int>(kLogFloorDb)) + QStringLiteral("…")
-                                 : QStringLiteral("-∞"));
+                                 : QStringLiteral("-∞"), 0);
     }
     painter.drawText(QRect(2, 0, width, textHeight), Qt::AlignLeft | Qt::AlignTop, tr("dBFS"));
     painter.restore();

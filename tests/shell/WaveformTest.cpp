@@ -83,6 +83,19 @@ TEST(Waveform, ViewMenuShowsAToneAsABandAndSilenceAsNothing)
     EXPECT_EQ(wavePart.pixelColor(toneX, 2), background);
     EXPECT_EQ(RowsOf(wavePart, silenceX, wave), 0) << "digital silence draws nothing";
     EXPECT_EQ(RowsOf(wavePart, silenceX, background), h);
+    // Where the lanes meet, the upper lane's bottom "0" and the lower
+    // lane's top "0" are two labels with a clear row between them, not one
+    // blot of ink: runs of rows with text near the boundary.
+    int runs = 0;
+    bool inText = false;
+    for (int y = h / 2 - 16; y <= h / 2 + 16; ++y) {
+        bool text = false;
+        for (int x = 0; x < CMireltaView::kLeftMargin - 8; ++x)
+            text = text || qGray(image.pixel(x, y)) < 128;
+        runs += text && !inText;
+        inText = text;
+    }
+    EXPECT_EQ(runs, 2) << "the labels where the lanes meet";
 
     // The logarithmic scale lifts the tone towards the top: -6 dBFS is 90 %
     // of the way up from -60 dBFS.
